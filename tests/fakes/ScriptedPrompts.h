@@ -1,0 +1,35 @@
+#pragma once
+// Operator prompts for tests: records every box as "kind: text" and answers
+// confirmations and file dialogs from queues (OK and an empty name when a queue is empty).
+
+#include "support/OperatorPrompts.h"
+
+#include <QStringList>
+
+class ScriptedPrompts : public OperatorPrompts
+{
+public:
+    void warning(const QString& text) override { asked << "warning: " + text; }
+    void error(const QString& text) override { asked << "error: " + text; }
+    void information(const QString& text) override { asked << "information: " + text; }
+    void message(const QString& text) override { asked << "message: " + text; }
+    bool confirm(const QString& text) override
+    {
+        asked << "confirm: " + text;
+        return confirmAnswers.isEmpty() ? true : confirmAnswers.takeFirst();
+    }
+    QString openFileName(const QString& title, const QString&) override
+    {
+        asked << "open: " + title;
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    }
+    QString saveFileName(const QString& startFolder, const QString&, const QString&) override
+    {
+        asked << "save: " + startFolder;
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.takeFirst();
+    }
+
+    QStringList asked;
+    QList<bool> confirmAnswers;
+    QStringList fileAnswers;
+};
