@@ -1,0 +1,54 @@
+#pragma once
+// The one place where unexpected errors of handlers (database, files, bad hex text)
+// end up: the action ends, its text appears in the standard error box, and the
+// program goes on. Every handler the window connects runs inside Run().
+
+#include "support/OperatorError.h"
+#include "support/OperatorPrompts.h"
+
+#include <functional>
+#include <utility>
+
+class HandlerGuard
+{
+public:
+    HandlerGuard(OperatorPrompts& prompts, std::function<QString(int)> messageText)
+        : m_prompts(prompts), m_messageText(std::move(messageText))
+    {
+    }
+
+    // Runs the handler; returns false when it ended with an error (already shown).
+    template <typename F> bool Run(F&& handler) noexcept
+    {
+        try {
+            std::forward<F>(handler)();
+            return true;
+        } catch (const CatalogError& e) {
+            Show(m_messageText(e.number()));
+        } catch (const std::exception& e) {
+            Show(QString::fromStdString(e.what()));
+        } catch (...) {
+            Show(QStringLiteral("Unexpected error"));
+        }
+        return false;
+    }
+
+    // A slot that runs the handler under the guard.
+    template <typename F> auto Guarded(F handler)
+    {
+        return [this, handler = std::move(handler)](auto&&...) mutable { Run(handler); };
+    }
+
+private:
+    void Show(const QString& text) noexcept
+    {
+        try {
+            m_prompts.error(text);
+        } catch (...) {
+            // Nothing sensible is left to do when even the error box fails.
+        }
+    }
+
+    OperatorPrompts& m_prompts;
+    std::function<QString(int)> m_messageText;
+};

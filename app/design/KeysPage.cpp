@@ -1,0 +1,203 @@
+// The Keys page: the device switch and mode lamps, the action buttons, the key
+// editor, the Metakom and Cyfral choices, the status line and the key archive list.
+
+#include "DesignKit.h"
+#include "WindowDesign.h"
+
+#include "support/ui/Lamp.h"
+#include "support/ui/RadioGroup.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QTableView>
+
+using namespace DesignKit;
+
+namespace {
+
+Lamp* NamedLamp(QWidget* parent, const QString& name)
+{
+    auto* lamp = new Lamp(parent);
+    lamp->setObjectName(name);
+    return lamp;
+}
+
+void BuildTopBar(QWidget* page, QBoxLayout* pageLayout)
+{
+    QFrame* pTop = Panel(page, "pTop");
+    pageLayout->addWidget(pTop);
+    QHBoxLayout* top = Row(pTop, 8);
+
+    QPushButton* bOpenClose = Button(pTop, "bOpenClose", "Включить");
+    bOpenClose->setCheckable(true);
+    bOpenClose->setMinimumSize(120, 30);
+    // The lamp sits on the switch itself, at its left edge.
+    Lamp* led = NamedLamp(bOpenClose, "ComLed1");
+    led->setGeometry(6, 7, 16, 16);
+    top->addWidget(bOpenClose);
+    top->addWidget(Button(pTop, "bOption", "Настройка порта"));
+
+    QFrame* pState = Panel(pTop, "pState");
+    pState->setFrameShape(QFrame::StyledPanel);
+    top->addWidget(pState, 1);
+    QHBoxLayout* state = Row(pState, 6);
+    QLabel* title = Label(pState, "lState", "Состояние");
+    QFont titleFont("Verdana");
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    SetColors(title, Qt::white, QColor(0, 0, 128));
+    state->addWidget(title);
+    const QStringList lampTexts{"Чтение", "Запись", "Создание", "Удаленние"};
+    for (int i = 0; i < lampTexts.size(); ++i) {
+        state->addWidget(NamedLamp(pState, QString("sh%1").arg(i + 1)));
+        state->addWidget(Label(pState, QString("lb%1").arg(i + 1), lampTexts.at(i)));
+    }
+    state->addStretch();
+}
+
+void BuildActions(QWidget* page, QBoxLayout* pageLayout)
+{
+    QFrame* pActions = Panel(page, "pActions");
+    pageLayout->addWidget(pActions);
+    QHBoxLayout* row = Row(pActions, 6);
+    row->addWidget(Button(pActions, "bRead", "Прочитать"));
+    row->addWidget(Button(pActions, "bSave", "Записать"));
+    row->addWidget(Button(pActions, "bCreate", "Создать"));
+    row->addWidget(Button(pActions, "bDel", "Стереть"));
+    QCheckBox* autoWrite = CheckBox(pActions, "cbAutoWrite", "Переходить в режим записи");
+    autoWrite->setChecked(true);
+    row->addWidget(autoWrite);
+    row->addWidget(CheckBox(pActions, "cbEraseBeforeWrite", "Стирать перед записью"));
+    row->addWidget(CheckBox(pActions, "cbInc", "Инкремент"));
+    row->addWidget(CheckBox(pActions, "cbRnd", "Случайный код"));
+    row->addStretch();
+}
+
+void BuildKeyEditor(QWidget* page, QBoxLayout* pageLayout)
+{
+    QFrame* panelKey = Panel(page, "PanelKey");
+    panelKey->setFrameShape(QFrame::StyledPanel);
+    pageLayout->addWidget(panelKey);
+    auto* grid = new QGridLayout(panelKey);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->addWidget(Label(panelKey, "lCrc", "crc"), 0, 0, Qt::AlignCenter);
+    grid->addWidget(Label(panelKey, "lKeyCode", "Код ключа"), 0, 1, 1, 6, Qt::AlignCenter);
+    grid->addWidget(Label(panelKey, "lFam", "fam"), 0, 7, Qt::AlignCenter);
+
+    QFont boxFont("Courier New");
+    boxFont.setPixelSize(20);
+    for (int n = 1; n <= 8; ++n) {
+        QLineEdit* box = Edit(panelKey, QString("Edit%1").arg(n));
+        box->setFont(boxFont);
+        box->setMaxLength(2);
+        box->setAlignment(Qt::AlignCenter);
+        box->setFixedWidth(44);
+        box->setText("--");
+        box->setReadOnly(true);
+        grid->addWidget(box, 1, n - 1);
+    }
+    QLineEdit* crc = panelKey->findChild<QLineEdit*>("Edit1");
+    crc->setFocusPolicy(Qt::NoFocus);
+    QFont crcFont = boxFont;
+    crcFont.setBold(true);
+    crc->setFont(crcFont);
+    SetColors(crc, Qt::black, QColor(212, 212, 212));
+    SetColors(panelKey->findChild<QLineEdit*>("Edit8"), Qt::black, QColor(255, 255, 193));
+
+    QFrame* pPast = Panel(panelKey, "pPast4Bytes");
+    Row(pPast)->addWidget(Button(pPast, "bPast4Bytes", "вставить из буфера обмена"));
+    pPast->hide();
+    grid->addWidget(pPast, 1, 8);
+
+    QPushButton* showCrc = Button(panelKey, "bShowCRC", "Показать CRC");
+    showCrc->hide(); // present for its handler, never shown to the operator
+
+    QFrame* pMaked = Panel(panelKey, "pMakedKeys");
+    QHBoxLayout* maked = Row(pMaked);
+    maked->addWidget(Label(pMaked, "lMakedKeys", "Записано:"));
+    QLabel* count = Label(pMaked, "lMakedKeysCount", QString());
+    SetBold(count);
+    maked->addWidget(count);
+    pMaked->hide();
+    grid->addWidget(pMaked, 1, 9);
+    grid->setColumnStretch(10, 1);
+}
+
+void BuildKeyTypes(QWidget* page, QBoxLayout* pageLayout)
+{
+    QFrame* pTypes = Panel(page, "pKeyTypes");
+    pageLayout->addWidget(pTypes);
+    QHBoxLayout* row = Row(pTypes, 8);
+    RadioGroup* rg02 = Radios(pTypes, "rg02", "Метаком", {"Не инвертировать", "Инвертировать"}, 2);
+    RadioGroup* rg04 = Radios(pTypes, "rg04", "Цифрал", {"Cyfral-1", "Cyfral-2", "Cyfral-3"}, 3);
+    rg02->setEnabled(false);
+    rg04->setEnabled(false);
+    row->addWidget(rg02);
+    row->addWidget(rg04);
+    row->addStretch();
+}
+
+QLabel* MessageLine(QWidget* parent, const QString& name)
+{
+    QLabel* line = Label(parent, name, QString());
+    QFont font("Verdana");
+    font.setPixelSize(24);
+    line->setFont(font);
+    line->setAlignment(Qt::AlignCenter);
+    line->setWordWrap(true);
+    line->setMinimumHeight(34);
+    SetColors(line, Qt::red, QColor(255, 255, 223));
+    return line;
+}
+
+} // namespace
+
+namespace WindowDesign {
+
+QLabel* BuildMessageLine(QWidget* parent, const QString& name)
+{
+    return MessageLine(parent, name);
+}
+
+void BuildKeysPage(QWidget* page)
+{
+    QVBoxLayout* layout = Column(page, 2);
+    BuildTopBar(page, layout);
+    BuildActions(page, layout);
+    BuildKeyEditor(page, layout);
+    BuildKeyTypes(page, layout);
+    layout->addWidget(MessageLine(page, "lMess"));
+
+    auto* gr = new QTableView(page);
+    gr->setObjectName("gr");
+    gr->setAlternatingRowColors(true);
+    gr->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gr->setSelectionMode(QAbstractItemView::SingleSelection);
+    gr->setContextMenuPolicy(Qt::CustomContextMenu);
+    gr->verticalHeader()->hide();
+    layout->addWidget(gr, 1);
+
+    QFrame* bar = Panel(page, "pArchBar");
+    QHBoxLayout* row = Row(bar);
+    row->addWidget(Button(bar, "bPrintArch", "Печать архива"));
+    row->addStretch();
+    row->addWidget(Button(bar, "bCreateOrder", "Создать товарный чек"));
+    layout->addWidget(bar);
+}
+
+QMenu* BuildArchiveMenu(QWidget* window)
+{
+    auto* pm = new QMenu(window);
+    pm->setObjectName("pm");
+    auto* load = new QAction("Считать выбранную запись", pm);
+    load->setObjectName("ppReadCurrentToBuff");
+    auto* copy = new QAction("Скопировать номер в буфер обмена", pm);
+    copy->setObjectName("N1");
+    pm->addAction(load);
+    pm->addAction(copy);
+    return pm;
+}
+
+} // namespace WindowDesign

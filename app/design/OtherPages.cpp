@@ -1,0 +1,150 @@
+// The receipts, Notepad, Cyfral, Terminal and Info pages.
+
+#include "DesignKit.h"
+#include "WindowDesign.h"
+
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QTableView>
+#include <QTextBrowser>
+#include <QToolButton>
+
+using namespace DesignKit;
+
+namespace {
+
+QTableView* Grid(QWidget* parent, const QString& name)
+{
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(name);
+    grid->setAlternatingRowColors(true);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->hide();
+    return grid;
+}
+
+} // namespace
+
+namespace WindowDesign {
+
+void BuildOrderPage(QWidget* page)
+{
+    QVBoxLayout* layout = Column(page);
+    layout->addWidget(Grid(page, "grOrders"), 2);
+    QPushButton* show = Button(page, "bShowOrder", "Просмотр товарного чека");
+    SetBold(show);
+    layout->addWidget(show);
+    // The receipt preview; the report engine fills it.
+    QGroupBox* preview = GroupBox(page, "frPreview", "Предварительный просмотр");
+    Column(preview);
+    layout->addWidget(preview, 3);
+}
+
+void BuildNotepadPage(QWidget* page)
+{
+    QVBoxLayout* layout = Column(page);
+    QFrame* bar = Panel(page, "pNotepadBar");
+    QHBoxLayout* row = Row(bar);
+    row->addWidget(Button(bar, "bnpAdd", "Добавить"));
+    QPushButton* save = Button(bar, "bnpSave", "Сохранить");
+    QPushButton* cancel = Button(bar, "bnpCancel", "Отменить");
+    save->setEnabled(false);
+    cancel->setEnabled(false);
+    row->addWidget(save);
+    row->addWidget(cancel);
+    row->addWidget(Button(bar, "bnpDel", "Удалить"));
+    row->addStretch();
+    layout->addWidget(bar);
+    QTableView* grid = Grid(page, "grNotepad");
+    grid->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(grid, 1);
+}
+
+void BuildCyfralPage(QWidget* page)
+{
+    QHBoxLayout* layout = Row(page);
+    QFrame* left = Panel(page, "pCyfList");
+    left->setFixedWidth(301);
+    QVBoxLayout* leftCol = Column(left);
+    leftCol->setContentsMargins(0, 0, 0, 0);
+    leftCol->addWidget(Grid(left, "DBGridEh1"), 1);
+    QFrame* navigator = Panel(left, "DBNavigator1");
+    QHBoxLayout* nav = Row(navigator, 2);
+    nav->setContentsMargins(0, 0, 0, 0);
+    for (const auto& [name, glyph, hint] : {std::tuple{"nbInsert", "+", "Добавить"}, std::tuple{"nbDelete", "-", "Удалить"},
+                                           std::tuple{"nbPost", "✓", "Сохранить"}, std::tuple{"nbCancel", "✗", "Отменить"}}) {
+        auto* button = new QToolButton(navigator);
+        button->setObjectName(name);
+        button->setText(QString::fromUtf8(glyph));
+        button->setToolTip(QString::fromUtf8(hint));
+        nav->addWidget(button);
+    }
+    nav->addStretch();
+    leftCol->addWidget(navigator);
+    layout->addWidget(left);
+
+    QFrame* right = Panel(page, "pCyfPicture");
+    QVBoxLayout* rightCol = Column(right);
+    rightCol->setContentsMargins(0, 0, 0, 0);
+    auto* splitter = new QSplitter(Qt::Vertical, right);
+    splitter->setObjectName("RxSplitter1");
+    splitter->setHandleWidth(4);
+    QFrame* picture = Panel(splitter, "pDBImage1");
+    picture->setMinimumHeight(60);
+    QFrame* description = Panel(splitter, "pCyfDescription");
+    QVBoxLayout* descCol = Column(description, 0);
+    descCol->setContentsMargins(0, 0, 0, 0);
+    QLabel* heading = Label(description, "lDescriptionTitle", "Описание");
+    SetBold(heading);
+    heading->setAlignment(Qt::AlignCenter);
+    SetColors(heading, Qt::white, QColor(0, 0, 128));
+    descCol->addWidget(heading);
+    auto* memo = new QPlainTextEdit(description);
+    memo->setObjectName("DBMemo1");
+    SetColors(memo, Qt::black, QColor(255, 255, 204));
+    descCol->addWidget(memo, 1);
+    splitter->addWidget(picture);
+    splitter->addWidget(description);
+    splitter->setSizes({410, 150});
+    rightCol->addWidget(splitter, 1);
+
+    QFrame* bar = Panel(right, "pCyfBar");
+    QHBoxLayout* row = Row(bar);
+    QPushButton* load = Button(bar, "SpeedButton1", "Загрузить картинку...");
+    SetBold(load);
+    row->addWidget(load);
+    row->addStretch();
+    row->addWidget(Button(bar, "bPrintCyfral", "Печать справочника"));
+    rightCol->addWidget(bar);
+    layout->addWidget(right, 1);
+}
+
+void BuildTerminalPage(QWidget* page)
+{
+    QVBoxLayout* layout = Column(page);
+    QPushButton* clear = Button(page, "SpeedButton3", "Очистить");
+    layout->addWidget(clear, 0, Qt::AlignLeft);
+    auto* log = new QPlainTextEdit(page);
+    log->setObjectName("mmTer");
+    log->setReadOnly(true);
+    log->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QFont font("Courier New");
+    font.setPixelSize(13);
+    log->setFont(font);
+    SetColors(log, Qt::white, Qt::black);
+    layout->addWidget(log, 1);
+}
+
+void BuildInfoPage(QWidget* page)
+{
+    QVBoxLayout* layout = Column(page);
+    auto* info = new QTextBrowser(page);
+    info->setObjectName("reInfo");
+    info->setReadOnly(true);
+    info->setOpenLinks(false);
+    layout->addWidget(info);
+}
+
+} // namespace WindowDesign

@@ -1,0 +1,249 @@
+// The main window's design: pages, components under their names with their
+// captions and items, the dialogs, the title and size.
+
+#include "app/design/WindowDesign.h"
+#include "app/uEmulMain.h"
+#include "fakes/FixedClock.h"
+#include "fakes/ManualTiming.h"
+#include "fakes/ScriptedPrompts.h"
+#include "support/ui/RadioGroup.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+QString CaptionOf(QObject* object)
+{
+    if (auto* label = qobject_cast<QLabel*>(object))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(object))
+        return button->text();
+    if (auto* group = qobject_cast<QGroupBox*>(object))
+        return group->title();
+    if (auto* action = qobject_cast<QAction*>(object))
+        return action->text();
+    return QStringLiteral("<no caption>");
+}
+
+} // namespace
+
+class TestWindowDesign : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    ManualTiming m_timing;
+    FixedClock m_clock;
+    ScriptedPrompts m_prompts;
+    std::unique_ptr<TfmDOZEDIVMain> m_window;
+
+private slots:
+    void initTestCase()
+    {
+        ProgramServices services{m_dir.filePath("krv-b7"), &m_timing, &m_clock, &m_prompts};
+        m_window = std::make_unique<TfmDOZEDIVMain>(services);
+    }
+
+    void window_hasTitleSizeAndPaths()
+    {
+        QCOMPARE(m_window->windowTitle(), QString("KRV-B7 v.2.0"));
+        QCOMPARE(m_window->objectName(), QString("fmDOZEDIVMain"));
+        QCOMPARE(m_window->size(), QSize(744, 610));
+        QCOMPARE(m_window->maximumWidth(), 749);
+        QCOMPARE(m_window->SettingsFile(), m_dir.filePath("krv-b7.ini"));
+        QCOMPARE(m_window->ProgramDir(), m_dir.path() + "/");
+    }
+
+    void pages_areInTabOrderWithTerminalHidden()
+    {
+        QTabWidget* pages = m_window->pages();
+        const QStringList names{"tsKeys", "tsOrder", "tsService", "tsNotepad", "tsCyf", "tsTerminal", "tsInfo"};
+        const QStringList captions{" Ключи   ", "Товарный чек", "Сервис ", "Блокнот", " Цифрал", "Терминал", "Инфо"};
+        QCOMPARE(pages->count(), names.size());
+        for (int i = 0; i < names.size(); ++i) {
+            QCOMPARE(pages->widget(i)->objectName(), names.at(i));
+            QCOMPARE(pages->tabText(i), captions.at(i));
+            QCOMPARE(pages->isTabVisible(i), names.at(i) != "tsTerminal");
+        }
+        QCOMPARE(pages->currentWidget()->objectName(), QString("tsKeys"));
+    }
+
+    void components_haveTheirCaptions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        const QList<std::pair<const char*, const char*>> components{
+            {"bOpenClose", "Включить"},
+            {"bRead", "Прочитать"},
+            {"bSave", "Записать"},
+            {"bCreate", "Создать"},
+            {"bDel", "Стереть"},
+            {"cbAutoWrite", "Переходить в режим записи"},
+            {"cbEraseBeforeWrite", "Стирать перед записью"},
+            {"cbInc", "Инкремент"},
+            {"cbRnd", "Случайный код"},
+            {"lb1", "Чтение"},
+            {"lb2", "Запись"},
+            {"lb3", "Создание"},
+            {"lb4", "Удаленние"},
+            {"lState", "Состояние"},
+            {"lCrc", "crc"},
+            {"lKeyCode", "Код ключа"},
+            {"lFam", "fam"},
+            {"bPast4Bytes", "вставить из буфера обмена"},
+            {"bShowCRC", "Показать CRC"},
+            {"lMakedKeys", "Записано:"},
+            {"bPrintArch", "Печать архива"},
+            {"bCreateOrder", "Создать товарный чек"},
+            {"ppReadCurrentToBuff", "Считать выбранную запись"},
+            {"N1", "Скопировать номер в буфер обмена"},
+            {"bShowOrder", "Просмотр товарного чека"},
+            {"frPreview", "Предварительный просмотр"},
+            {"lPass", "Пароль"},
+            {"bEnterPass", "  Войти"},
+            {"bChangeMasterKey", "  Сменить мастер-ключ"},
+            {"bDelMasterKey", "  Удалить мастер-ключ"},
+            {"bChangePass", "  Сменить пароль"},
+            {"gbDeviceCounter", "Счётчик прибора"},
+            {"lAllWriteTitle", "Всего записано ключей"},
+            {"lAllEraseTitle", "Всего стёрто ключей"},
+            {"lLimitTitle", "Лимит"},
+            {"bClearWrite", "Очистить"},
+            {"bClearErase", "Очистить"},
+            {"bEditLimit", "Установить"},
+            {"gbMadeKeys", "Сделано ключей"},
+            {"lMetakom1Title", "- инверт."},
+            {"lTotalKeysTitle", "Всего:"},
+            {"bReloadDeviceCount", "Обновить"},
+            {"SpeedButton6", "Печать статистики"},
+            {"cbDelFromKeys", "Разрешить удаление из списка ключей"},
+            {"cbDelFromOrders", "Разрешить удаление из списка товарных чеков"},
+            {"lTariffTitle", "Тарифы"},
+            {"bCopyBase", "   Копирование базы"},
+            {"bDelAllKeys", "Очистить список ключей"},
+            {"bDelAllOrder", "Очистить список тов. чеков"},
+            {"rgMetacomType", "Устанавливть при считывании метакома"},
+            {"rgCyfralType", "Выбирать при считывании цифрала"},
+            {"rbLang", "Interface language"},
+            {"bnpAdd", "Добавить"},
+            {"bnpSave", "Сохранить"},
+            {"bnpCancel", "Отменить"},
+            {"bnpDel", "Удалить"},
+            {"lDescriptionTitle", "Описание"},
+            {"SpeedButton1", "Загрузить картинку..."},
+            {"bPrintCyfral", "Печать справочника"},
+            {"SpeedButton3", "Очистить"},
+        };
+        for (const auto& [name, caption] : components)
+            QTest::newRow(name) << QString(name) << QString::fromUtf8(caption);
+    }
+    void components_haveTheirCaptions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        const QList<QObject*> found = m_window->findChildren<QObject*>(name);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(CaptionOf(found.first()), caption);
+    }
+
+    void namedComponentsWithoutCaption_exist()
+    {
+        for (const char* name :
+             {"ComLed1", "bOption", "sh1", "sh2", "sh3", "sh4", "PanelKey", "Edit1", "Edit2", "Edit3", "Edit4",
+              "Edit5", "Edit6", "Edit7", "Edit8", "pPast4Bytes", "pMakedKeys", "lMess", "gr", "pm", "grOrders",
+              "lAllWrite", "lAllErase", "lLimit", "lDallas", "lMetakom", "lMetakom1", "lMetakom2", "lCyf", "lCyf1",
+              "lCyf2", "lCyf3", "lTotalKeys", "ePass", "grTariff", "lMessService", "grNotepad", "DBGridEh1",
+              "DBNavigator1", "pDBImage1", "RxSplitter1", "DBMemo1", "mmTer", "reInfo", "smlMsgLangRes"})
+            QVERIFY2(m_window->findChildren<QObject*>(name).size() == 1, name);
+    }
+
+    void radioGroups_haveTheirItems_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("rg02") << "rg02" << QStringList{"Не инвертировать", "Инвертировать"};
+        QTest::newRow("rg04") << "rg04" << QStringList{"Cyfral-1", "Cyfral-2", "Cyfral-3"};
+        QTest::newRow("rgMetacomType") << "rgMetacomType" << QStringList{"Не инвертировать", "Инвертировать"};
+        QTest::newRow("rgCyfralType") << "rgCyfralType" << QStringList{"Cyfral-1", "Cyfral-2", "Cyfral-3"};
+        QTest::newRow("rbLang") << "rbLang" << QStringList{"Russian", "English"};
+    }
+    void radioGroups_haveTheirItems()
+    {
+        QFETCH(QString, name);
+        QFETCH(QStringList, items);
+        auto* group = WindowDesign::Require<RadioGroup>(m_window.get(), name);
+        QCOMPARE(group->items(), items);
+        QCOMPARE(group->itemIndex(), 0);
+    }
+
+    void startTexts_areClearedAndZeroed()
+    {
+        QCOMPARE(WindowDesign::Require<QLabel>(m_window.get(), "lMess")->text(), QString());
+        QCOMPARE(WindowDesign::Require<QLabel>(m_window.get(), "lTotalKeys")->text(), QString("0"));
+        QVERIFY(WindowDesign::Require<QAbstractButton>(m_window.get(), "cbAutoWrite")->isChecked());
+        QVERIFY(!WindowDesign::Require<QAbstractButton>(m_window.get(), "cbEraseBeforeWrite")->isChecked());
+    }
+
+    void componentOrder_putsParentsBeforeChildren()
+    {
+        // The translation pass walks components depth first; a child never comes
+        // before the component that holds it.
+        QStringList order;
+        for (QObject* component : WindowDesign::ComponentsInDesignOrder(m_window.get()))
+            order << component->objectName();
+        QCOMPARE(order.first(), QString("fmDOZEDIVMain"));
+        QCOMPARE(order.filter(QRegularExpression("^ts")),
+                 QStringList({"tsKeys", "tsOrder", "tsService", "tsNotepad", "tsCyf", "tsTerminal", "tsInfo"}));
+        QVERIFY(order.indexOf("tsKeys") < order.indexOf("bRead"));
+        QVERIFY(order.indexOf("bRead") < order.indexOf("bSave"));
+        QVERIFY(order.indexOf("bOpenClose") < order.indexOf("ComLed1"));
+        QVERIFY(order.indexOf("tsKeys") < order.indexOf("tsOrder"));
+        QVERIFY(order.indexOf("Edit1") < order.indexOf("Edit8"));
+    }
+
+    void dialogs_haveTheirComponents()
+    {
+        QDialog printSetup;
+        WindowDesign::BuildPrintSetupDialog(&printSetup);
+        QCOMPARE(printSetup.windowTitle(), QString("Настройка печати"));
+        QCOMPARE(CaptionOf(WindowDesign::Require<QObject>(&printSetup, "rbAll")), QString("Печатать весь архив"));
+        QCOMPARE(CaptionOf(WindowDesign::Require<QObject>(&printSetup, "rbDiap")), QString("Печатать диапазон"));
+        QVERIFY(WindowDesign::Require<QAbstractButton>(&printSetup, "rbAll")->isChecked());
+        for (const char* name : {"Label1", "dtStart", "Label2", "dtEnd", "SpeedButton1"})
+            WindowDesign::Require<QWidget>(&printSetup, name);
+
+        QDialog stat;
+        WindowDesign::BuildStatOfDayDialog(&stat);
+        QCOMPARE(stat.windowTitle(), QString("Печать статистики"));
+        QCOMPARE(CaptionOf(WindowDesign::Require<QObject>(&stat, "rbToday")), QString("За сегодня"));
+        QCOMPARE(CaptionOf(WindowDesign::Require<QObject>(&stat, "rbDiap")), QString("Диапазон"));
+        WindowDesign::Require<QWidget>(&stat, "dtBegin");
+
+        QDialog newPass;
+        WindowDesign::BuildNewPassDialog(&newPass);
+        QCOMPARE(newPass.windowTitle(), QString("Изменение пароля"));
+        QCOMPARE(newPass.size(), QSize(197, 141));
+        QCOMPARE(CaptionOf(WindowDesign::Require<QObject>(&newPass, "Label1")), QString("Введите новый пароль"));
+        QCOMPARE(CaptionOf(WindowDesign::Require<QObject>(&newPass, "Label2")), QString("Повторите ввод пароля"));
+        QCOMPARE(WindowDesign::Require<QLineEdit>(&newPass, "ePass1")->maxLength(), 8);
+        QCOMPARE(CaptionOf(WindowDesign::Require<QObject>(&newPass, "bCancel")), QString("Cancel"));
+    }
+
+    void require_failsLoudlyOnUnknownNames()
+    {
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, WindowDesign::Require<QLabel>(m_window.get(), "bRead"));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, WindowDesign::Require<QLabel>(m_window.get(), "noSuchThing"));
+    }
+};
+
+QTEST_MAIN(TestWindowDesign)
+#include "tst_window_design.moc"
