@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QSpinBox>
@@ -32,6 +33,8 @@ TfmDOZEDIVMain::TfmDOZEDIVMain(const ProgramServices& services, QWidget* parent)
     setFont(QFont("MS Sans Serif", 8));
     resize(DesignWidth, DesignHeight);
     setMaximumWidth(MaxWidth);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
 
     m_catalog = new TsmlMsgList(this);
     m_catalog->setObjectName("smlMsgLangRes");

@@ -66,12 +66,18 @@ void BuildActions(QWidget* page, QBoxLayout* pageLayout)
     row->addWidget(Button(pActions, "bSave", "Записать"));
     row->addWidget(Button(pActions, "bCreate", "Создать"));
     row->addWidget(Button(pActions, "bDel", "Стереть"));
+    // The options of read and write mode share two short columns; the mode display
+    // shows only those of the current mode.
+    auto* options = new QGridLayout;
+    options->setHorizontalSpacing(10);
+    options->setVerticalSpacing(0);
     QCheckBox* autoWrite = CheckBox(pActions, "cbAutoWrite", "Переходить в режим записи");
     autoWrite->setChecked(true);
-    row->addWidget(autoWrite);
-    row->addWidget(CheckBox(pActions, "cbEraseBeforeWrite", "Стирать перед записью"));
-    row->addWidget(CheckBox(pActions, "cbInc", "Инкремент"));
-    row->addWidget(CheckBox(pActions, "cbRnd", "Случайный код"));
+    options->addWidget(autoWrite, 0, 0);
+    options->addWidget(CheckBox(pActions, "cbEraseBeforeWrite", "Стирать перед записью"), 1, 0);
+    options->addWidget(CheckBox(pActions, "cbInc", "Инкремент"), 0, 1);
+    options->addWidget(CheckBox(pActions, "cbRnd", "Случайный код"), 1, 1);
+    row->addLayout(options);
     row->addStretch();
 }
 

@@ -61,6 +61,7 @@ QWidget* BuildMadeKeys(QWidget* parent)
 {
     QGroupBox* box = GroupBox(parent, "gbMadeKeys", "Сделано ключей");
     auto* grid = new QGridLayout(box);
+    grid->setVerticalSpacing(1);
     const QList<std::pair<const char*, const char*>> lines{
         {"lDallas", "Даллас"},        {"lMetakom", "Метаком"},      {"lMetakom1", "- инверт."},
         {"lMetakom2", "- неинверт."}, {"lCyf", "Цифрал"},           {"lCyf1", "- цифрал 1"},
@@ -88,8 +89,10 @@ QWidget* BuildStatistics(QWidget* parent)
     title->setAlignment(Qt::AlignCenter);
     col->addWidget(title);
     col->addWidget(BuildMadeKeys(panel));
-    col->addWidget(Button(panel, "bReloadDeviceCount", "Обновить"));
-    col->addWidget(Button(panel, "SpeedButton6", "Печать статистики"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button(panel, "bReloadDeviceCount", "Обновить"));
+    buttons->addWidget(Button(panel, "SpeedButton6", "Печать статистики"));
+    col->addLayout(buttons);
     QCheckBox* keys = CheckBox(panel, "cbDelFromKeys", "Разрешить удаление из списка ключей");
     QCheckBox* orders = CheckBox(panel, "cbDelFromOrders", "Разрешить удаление из списка товарных чеков");
     keys->setEnabled(false);
@@ -148,16 +151,19 @@ void BuildServicePage(QWidget* page)
     leftCol->addWidget(BuildLogin(left));
     leftCol->addWidget(BuildCounters(left));
     leftCol->addWidget(Radios(left, "rgMetacomType", "Устанавливть при считывании метакома",
-                              {"Не инвертировать", "Инвертировать"}));
+                              {"Не инвертировать", "Инвертировать"}, 2));
     leftCol->addWidget(
-        Radios(left, "rgCyfralType", "Выбирать при считывании цифрала", {"Cyfral-1", "Cyfral-2", "Cyfral-3"}));
+        Radios(left, "rgCyfralType", "Выбирать при считывании цифрала", {"Cyfral-1", "Cyfral-2", "Cyfral-3"}, 3));
     RadioGroup* lang = Radios(left, "rbLang", "Interface language", {"Russian", "English"}, 2);
     SetBold(lang);
     leftCol->addWidget(lang);
     leftCol->addStretch();
     row->addWidget(left);
-    row->addWidget(BuildStatistics(columns));
-    row->addWidget(BuildTariffsAndUpkeep(columns), 1);
+    QWidget* right = Panel(columns, "pServiceRight");
+    QVBoxLayout* rightCol = Column(right);
+    rightCol->addWidget(BuildStatistics(right));
+    rightCol->addWidget(BuildTariffsAndUpkeep(right), 1);
+    row->addWidget(right, 1);
 
     layout->addWidget(BuildMessageLine(page, "lMessService"));
 }
