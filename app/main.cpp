@@ -5,6 +5,9 @@
 #include "SingleInstance.h"
 #include "uEmulMain.h"
 
+#include "device/QtSerialLink.h"
+#include "device/QtSoundPlayer.h"
+#include "device/SerialSetupDialog.h"
 #include "support/Clock.h"
 #include "support/Timing.h"
 #include "support/ui/MessageBoxPrompts.h"
@@ -26,9 +29,22 @@ int main(int argc, char* argv[])
     SystemTiming timing;
     SystemClock clock;
     MessageBoxPrompts prompts;
-    ProgramServices services{QCoreApplication::applicationFilePath(), &timing, &clock, &prompts};
+    QtSerialLink link;
+    DialogSerialSetupPrompt setupPrompt;
+    QtSoundPlayer sound([] { QApplication::beep(); });
+    ProgramServices services{QCoreApplication::applicationFilePath(), &timing, &clock, &prompts, &link, &setupPrompt,
+                             &sound};
 
-    TfmDOZEDIVMain window(services);
+    std::unique_ptr<TfmDOZEDIVMain> created;
+    try {
+        created = std::make_unique<TfmDOZEDIVMain>(services);
+    } catch (const std::exception& e) {
+        // A language file that lacks entries and cannot be written stops the program
+        // before its window is shown.
+        prompts.error(QString::fromStdString(e.what()));
+        return 1;
+    }
+    TfmDOZEDIVMain& window = *created;
     ShutdownSignals::Install();
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] { BringToFront(&window); });
     QObject::connect(&shutdownSignals, &ShutdownSignals::shutdownRequested, &window, [&window] { window.close(); });

@@ -1,16 +1,34 @@
 #include "uEmulMain.h"
 
+#include "FormStorage.h"
 #include "design/WindowDesign.h"
+#include "device/DeviceLink.h"
+#include "device/DeviceProtocol.h"
+#include "device/OperatorFeedback.h"
+#include "device/SerialLink.h"
+#include "i18n/FormLangRes.h"
+#include "i18n/LanguageSwitch.h"
+#include "i18n/MenuLangRes.h"
+#include "i18n/MsgLangRes.h"
+#include "keys/KeyConversions.h"
+#include "keys/KeyEditor.h"
 #include "support/Clock.h"
 #include "support/OperatorPrompts.h"
 #include "support/Timing.h"
+#include "support/ui/Lamp.h"
+#include "support/ui/RadioGroup.h"
 #include "support/ui/RichTextReader.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -36,12 +54,73 @@ TfmDOZEDIVMain::TfmDOZEDIVMain(const ProgramServices& services, QWidget* parent)
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    m_catalog = new TsmlMsgList(this);
-    m_catalog->setObjectName("smlMsgLangRes");
     m_pages = WindowDesign::BuildMainWindow(this);
+    CreateLanguageComponents();
+    CreateKeyUnits();
+    CreateDeviceUnits();
 
     ConnectHandlers();
-    FormCreate();
+    m_guard.Run([this] { FormCreate(); });
+}
+
+QString TfmDOZEDIVMain::MessageText(int n) const
+{
+    return ::MessageText(m_msgLang->MsgList(), n);
+}
+
+TsmlMsgList& TfmDOZEDIVMain::catalog()
+{
+    return m_msgLang->MsgList();
+}
+
+void TfmDOZEDIVMain::CreateLanguageComponents()
+{
+    // The language components translate the window from "Russian.ini" while it is
+    // built, as each takes its design settings. A file that lacks entries and cannot
+    // be written throws from here: the program cannot start.
+    const QString programDir = QFileInfo(m_services.executablePath).absolutePath();
+    m_formLang = new TsmlFormLangRes(this, programDir);
+    m_formLang->setObjectName("smlFormLangRes");
+    m_formLang->setLangFileName("Russian.ini");
+    m_formLang->setActive(true);
+    m_formLang->setIncludeListViewItems(true);
+    m_formLang->setIncludeTreeViewItems(true);
+
+    m_menuLang = new TsmlMenuLangRes(this, programDir);
+    m_menuLang->setObjectName("smlMenuLangRes");
+    m_menuLang->setLangFileName("Russian.ini");
+    m_menuLang->setActive(true);
+    m_menuLang->setMenu(Require<QMenu>(this, "pm"));
+
+    m_msgLang = new TsmlMsgLangRes(this, programDir);
+    m_msgLang->setObjectName("smlMsgLangRes");
+    m_msgLang->setLangFileName("Russian.ini");
+    m_msgLang->setActive(true);
+
+    auto* rbLang = Require<RadioGroup>(this, "rbLang");
+    m_languageSwitch = std::make_unique<LanguageSwitch>(*rbLang, *m_formLang, *m_menuLang, *m_msgLang);
+    connect(rbLang, &RadioGroup::itemIndexChanged, this,
+            m_guard.Guarded([this] { m_languageSwitch->rbLangClick(); }));
+}
+
+void TfmDOZEDIVMain::CreateKeyUnits()
+{
+    KeyEditor::Widgets widgets{};
+    for (int n = 1; n <= 8; ++n)
+        widgets.edits[n - 1] = Require<QLineEdit>(this, QString("Edit%1").arg(n));
+    widgets.bSave = Require<QAbstractButton>(this, "bSave");
+    widgets.bShowCRC = Require<QAbstractButton>(this, "bShowCRC");
+    widgets.bPast4Bytes = Require<QAbstractButton>(this, "bPast4Bytes");
+    widgets.cbInc = Require<QCheckBox>(this, "cbInc");
+    widgets.cbRnd = Require<QCheckBox>(this, "cbRnd");
+    m_editor = std::make_unique<KeyEditor>(
+        widgets, KeyEditor::Services{*m_services.prompts, *m_services.clock, [this](int n) { return MessageText(n); },
+                                     [this](const QString& text) { m_feedback->ShowStatusMessage(text); },
+                                     [] { /* the write action comes with the key operations */ }});
+    m_conversions = std::make_unique<KeyConversions>(
+        *m_editor, KeyConversions::Widgets{Require<RadioGroup>(this, "rg02"), Require<RadioGroup>(this, "rg04"),
+                                           Require<RadioGroup>(this, "rgMetacomType"),
+                                           Require<RadioGroup>(this, "rgCyfralType")});
 }
 
 TfmDOZEDIVMain::~TfmDOZEDIVMain()
@@ -61,6 +140,62 @@ void TfmDOZEDIVMain::ConnectHandlers()
     });
 }
 
+void TfmDOZEDIVMain::CreateDeviceUnits()
+{
+    const QFileInfo exe(m_services.executablePath);
+    OperatorFeedback::Controls feedback{
+        Require<Lamp>(this, "sh1"),
+        Require<Lamp>(this, "sh2"),
+        Require<Lamp>(this, "sh3"),
+        Require<Lamp>(this, "sh4"),
+        Require<QLabel>(this, "lb1"),
+        Require<QLabel>(this, "lb2"),
+        Require<QLabel>(this, "lb3"),
+        Require<QLabel>(this, "lb4"),
+        Require<QPushButton>(this, "bRead"),
+        Require<QPushButton>(this, "bSave"),
+        Require<QPushButton>(this, "bDel"),
+        Require<QPushButton>(this, "bCreate"),
+        Require<QWidget>(this, "bShowCRC"),
+        Require<QWidget>(this, "rg02"),
+        Require<QWidget>(this, "rg04"),
+        Require<QWidget>(this, "pPast4Bytes"),
+        Require<QWidget>(this, "pMakedKeys"),
+        Require<QCheckBox>(this, "cbInc"),
+        Require<QCheckBox>(this, "cbRnd"),
+        Require<QWidget>(this, "bPrintArch"),
+        Require<QWidget>(this, "bCreateOrder"),
+        Require<QCheckBox>(this, "cbAutoWrite"),
+        Require<QCheckBox>(this, "cbEraseBeforeWrite"),
+        Require<QLabel>(this, "lMess"),
+        Require<QLabel>(this, "lMessService"),
+        Require<QPlainTextEdit>(this, "mmTer"),
+    };
+    OperatorFeedback::Hooks hooks{
+        [this](bool readOnly) { m_editor->SetCodeBoxesEditable(!readOnly); },
+        {}, // service access comes with the Service page's units
+        [this](int keyType) { m_editor->SetCurrentKeyType(keyType); },
+    };
+    m_feedback = std::make_unique<OperatorFeedback>(feedback, hooks, *m_services.timing, *m_services.sound,
+                                                    exe.absoluteDir().filePath("sound"));
+    connect(Require<QPushButton>(this, "SpeedButton3"), &QPushButton::clicked, this,
+            m_guard.Guarded([this] { m_feedback->SpeedButton3Click(); }));
+
+    auto messageText = [this](int n) { return MessageText(n); };
+    m_protocol = std::make_unique<DeviceProtocol>(*m_services.link, *m_services.timing, *m_feedback, messageText);
+
+    DeviceLink::Controls link{Require<QPushButton>(this, "bOpenClose"), Require<Lamp>(this, "ComLed1"),
+                              Require<QPushButton>(this, "bOption"),    Require<QPushButton>(this, "bRead"),
+                              Require<QPushButton>(this, "bSave"),      Require<QPushButton>(this, "bDel"),
+                              Require<QPushButton>(this, "bCreate")};
+    m_deviceLink = std::make_unique<DeviceLink>(*m_services.link, *m_protocol, link, *m_services.prompts,
+                                                *m_services.setupPrompt, messageText,
+                                                exe.absoluteDir().filePath(exe.completeBaseName() + ".ini"));
+    connect(link.bOpenClose, &QPushButton::clicked, this, m_guard.Guarded([this] { m_deviceLink->bOpenCloseClick(); }));
+    connect(link.ComLed1, &Lamp::clicked, this, m_guard.Guarded([this] { m_deviceLink->ComLed1Click(); }));
+    connect(link.bOption, &QPushButton::clicked, this, m_guard.Guarded([this] { m_deviceLink->bOptionClick(); }));
+}
+
 void TfmDOZEDIVMain::FormCreate()
 {
     ClearStartupTexts();
@@ -72,6 +207,22 @@ void TfmDOZEDIVMain::FormCreate()
 
     LoadInfoPage();
     m_pages->setCurrentIndex(0);
+
+    if (!m_deviceLink->StartUp()) {
+        // Without the device the program has nothing to do: message 15, the port
+        // dialog and the stored settings have been offered; creation goes on and the
+        // window is never shown.
+        m_withdrawn = true;
+        setProperty("withdrawn", true);
+    }
+
+    m_storage = std::make_unique<FormStorage>(
+        *this,
+        StoredComponents{Require<QCheckBox>(this, "cbAutoWrite"), Require<QCheckBox>(this, "cbEraseBeforeWrite"),
+                         Require<RadioGroup>(this, "rgCyfralType"), Require<RadioGroup>(this, "rgMetacomType"),
+                         m_formLang, m_menuLang, m_msgLang, Require<RadioGroup>(this, "rbLang"),
+                         [this] { m_languageSwitch->rbLangClick(); }},
+        m_settingsFile);
 }
 
 void TfmDOZEDIVMain::ClearStartupTexts()
@@ -91,6 +242,15 @@ void TfmDOZEDIVMain::LoadInfoPage()
     LoadRichTextFile(m_programDir + "info.rtf", *info->document());
 }
 
+void TfmDOZEDIVMain::setVisible(bool visible)
+{
+    // The operator settings come back before the window first appears, so its
+    // placement and texts are in place when it is drawn.
+    if (visible && !m_shown && m_storage && !m_storage->restored())
+        m_storage->Restore();
+    QMainWindow::setVisible(visible);
+}
+
 void TfmDOZEDIVMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
@@ -104,12 +264,28 @@ void TfmDOZEDIVMain::FormShow() {}
 
 void TfmDOZEDIVMain::PageControlChange(int index)
 {
-    Q_UNUSED(index);
+    static const QHash<QString, DevicePage> pagesByName{
+        {"tsKeys", DevicePage::Keys},         {"tsOrder", DevicePage::Order}, {"tsService", DevicePage::Service},
+        {"tsNotepad", DevicePage::Notepad},   {"tsCyf", DevicePage::Cyfral},  {"tsTerminal", DevicePage::Terminal},
+        {"tsInfo", DevicePage::Info},
+    };
+    const QString name = m_pages->widget(index)->objectName();
+    const DevicePage page = pagesByName.value(name, DevicePage::Cyfral);
+    // Keys, receipts and Service steer the device before the half-edited data of the
+    // other pages is stored; Notepad and Info send the idle command after it.
+    if (page == DevicePage::Keys || page == DevicePage::Order || page == DevicePage::Service)
+        m_protocol->PageSwitchCommand(page);
+    if (page == DevicePage::Notepad || page == DevicePage::Info)
+        m_protocol->PageSwitchCommand(page);
 }
 
 void TfmDOZEDIVMain::closeEvent(QCloseEvent* event)
 {
     event->accept();
+    m_guard.Run([this] {
+        if (m_storage)
+            m_storage->SaveOnClose();
+    });
 }
 
 void TfmDOZEDIVMain::Shutdown()
@@ -117,7 +293,14 @@ void TfmDOZEDIVMain::Shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    m_guard.Run([this] {
+        if (m_storage)
+            m_storage->SaveOnDestroy();
+    });
     m_guard.Run([this] { FormDestroy(); });
 }
 
-void TfmDOZEDIVMain::FormDestroy() {}
+void TfmDOZEDIVMain::FormDestroy()
+{
+    m_deviceLink->ShutDown();
+}

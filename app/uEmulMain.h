@@ -11,7 +11,20 @@
 #include <memory>
 
 class Clock;
+class DeviceLink;
+class DeviceProtocol;
+class FormStorage;
+class KeyConversions;
+class KeyEditor;
+class LanguageSwitch;
+class OperatorFeedback;
 class OperatorPrompts;
+class SerialLink;
+class SerialSetupPrompt;
+class SoundPlayer;
+class TsmlFormLangRes;
+class TsmlMenuLangRes;
+class TsmlMsgLangRes;
 class QTabWidget;
 class QWidget;
 class Timing;
@@ -22,6 +35,9 @@ struct ProgramServices {
     Timing* timing = nullptr;
     Clock* clock = nullptr;
     OperatorPrompts* prompts = nullptr;
+    SerialLink* link = nullptr; // the main window's serial port `cp`
+    SerialSetupPrompt* setupPrompt = nullptr;
+    SoundPlayer* sound = nullptr;
 };
 
 class TfmDOZEDIVMain : public QMainWindow
@@ -40,15 +56,21 @@ public:
     // True when start-up withdrew the window: it is never shown and the program ends.
     bool withdrawn() const { return m_withdrawn; }
 
-    QString MessageText(int n) const { return ::MessageText(*m_catalog, n); }
-    TsmlMsgList& catalog() { return *m_catalog; }
+    QString MessageText(int n) const;
+    TsmlMsgList& catalog();
     HandlerGuard& guard() { return m_guard; }
     QTabWidget* pages() const { return m_pages; }
 
     // Runs the shutdown order once (also from the destructor when not run yet).
     void Shutdown();
 
+    KeyEditor& editor() { return *m_editor; }
+    DeviceProtocol& protocol() { return *m_protocol; }
+    OperatorFeedback& feedback() { return *m_feedback; }
+    FormStorage* storage() { return m_storage.get(); }
+
 protected:
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -58,6 +80,9 @@ private:
     void PageControlChange(int index);
     void FormDestroy();
 
+    void CreateLanguageComponents();
+    void CreateKeyUnits();
+    void CreateDeviceUnits();
     void ClearStartupTexts();
     void LoadInfoPage();
     void ConnectHandlers();
@@ -66,7 +91,16 @@ private:
     HandlerGuard m_guard;
     QString m_programDir;
     QString m_settingsFile;
-    TsmlMsgList* m_catalog = nullptr;
+    TsmlFormLangRes* m_formLang = nullptr;
+    TsmlMenuLangRes* m_menuLang = nullptr;
+    TsmlMsgLangRes* m_msgLang = nullptr;
+    std::unique_ptr<LanguageSwitch> m_languageSwitch;
+    std::unique_ptr<FormStorage> m_storage;
+    std::unique_ptr<KeyEditor> m_editor;
+    std::unique_ptr<KeyConversions> m_conversions;
+    std::unique_ptr<OperatorFeedback> m_feedback;
+    std::unique_ptr<DeviceProtocol> m_protocol;
+    std::unique_ptr<DeviceLink> m_deviceLink;
     QTabWidget* m_pages = nullptr;
     bool m_withdrawn = false;
     bool m_shown = false;

@@ -52,6 +52,25 @@ QByteArray WithCheckByte(const QByteArray& code)
     return full;
 }
 
+quint32 SignificantValue(const QByteArray& code)
+{
+    const QByteArray full = code.leftJustified(KeyCodeLength, '\0', true);
+    quint32 value = 0;
+    for (int pos = 4; pos <= 7; ++pos)
+        value = (value << 8) | static_cast<quint8>(full.at(pos - 1));
+    return value;
+}
+
+QByteArray WithSignificantValue(const QByteArray& code, quint32 value)
+{
+    QByteArray full = code.leftJustified(KeyCodeLength, '\0', true);
+    for (int pos = 7; pos >= 4; --pos) {
+        full[pos - 1] = static_cast<char>(value & 0xFF);
+        value >>= 8;
+    }
+    return full;
+}
+
 QString BytesToHexText(const QByteArray& bytes)
 {
     return QString::fromLatin1(bytes.toHex(' ').toUpper());

@@ -41,6 +41,14 @@ QByteArray WithCheckByte(const QByteArray& code);
 
 bool IsZeroCode(const QByteArray& code);
 
+// Positions 4..7, the significant bytes of Metakom and Cyfral codes and the part that
+// the increment and random code change, read as one number, position 4 most
+// significant. Missing positions read as 0.
+quint32 SignificantValue(const QByteArray& code);
+// The first eight bytes of the code (padded with zeros) with positions 4..7 replaced
+// by value, most significant byte first; the other positions stay.
+QByteArray WithSignificantValue(const QByteArray& code, quint32 value);
+
 // "0A FF": upper-case pairs separated by one space; empty for no bytes.
 QString BytesToHexText(const QByteArray& bytes);
 // "A200000001B81C02": the first eight bytes as sixteen digits.

@@ -45,6 +45,8 @@ public:
     // The value as a read gives it (unquoted, decoded, at most MaxValueLength
     // characters); nothing when the section or key is missing.
     std::optional<QString> value(const QString& section, const QString& key) const;
+    // Section names in file order, each once.
+    QStringList sections() const;
     // Key names of the section in file order, each once.
     QStringList keys(const QString& section) const;
 
@@ -55,7 +57,12 @@ public:
     QByteArray toBytes() const;
 
 private:
-    enum class Kind { Other, Section, Key };
+    enum class Kind
+    {
+        Other,
+        Section,
+        Key
+    };
     struct Line
     {
         QByteArray text; // without its line ending

@@ -2,10 +2,7 @@
 // captions and items, the dialogs, the title and size.
 
 #include "app/design/WindowDesign.h"
-#include "app/uEmulMain.h"
-#include "fakes/FixedClock.h"
-#include "fakes/ManualTiming.h"
-#include "fakes/ScriptedPrompts.h"
+#include "WindowFixture.h"
 #include "support/ui/RadioGroup.h"
 
 #include <QAbstractButton>
@@ -40,18 +37,11 @@ class TestWindowDesign : public QObject
 {
     Q_OBJECT
 private:
-    QTemporaryDir m_dir;
-    ManualTiming m_timing;
-    FixedClock m_clock;
-    ScriptedPrompts m_prompts;
-    std::unique_ptr<TfmDOZEDIVMain> m_window;
+    WindowFixture m_fixture;
+    TfmDOZEDIVMain* m_window = nullptr;
 
 private slots:
-    void initTestCase()
-    {
-        ProgramServices services{m_dir.filePath("krv-b7"), &m_timing, &m_clock, &m_prompts};
-        m_window = std::make_unique<TfmDOZEDIVMain>(services);
-    }
+    void initTestCase() { m_window = &m_fixture.create(); }
 
     void window_hasTitleSizeAndPaths()
     {
@@ -59,8 +49,8 @@ private slots:
         QCOMPARE(m_window->objectName(), QString("fmDOZEDIVMain"));
         QCOMPARE(m_window->size(), QSize(744, 610));
         QCOMPARE(m_window->maximumWidth(), 749);
-        QCOMPARE(m_window->SettingsFile(), m_dir.filePath("krv-b7.ini"));
-        QCOMPARE(m_window->ProgramDir(), m_dir.path() + "/");
+        QCOMPARE(m_window->SettingsFile(), m_fixture.path("krv-b7.ini"));
+        QCOMPARE(m_window->ProgramDir(), m_fixture.dir.path() + "/");
     }
 
     void pages_areInTabOrderWithTerminalHidden()
@@ -82,7 +72,6 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         const QList<std::pair<const char*, const char*>> components{
-            {"bOpenClose", "Включить"},
             {"bRead", "Прочитать"},
             {"bSave", "Записать"},
             {"bCreate", "Создать"},
@@ -180,17 +169,17 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QStringList, items);
-        auto* group = WindowDesign::Require<RadioGroup>(m_window.get(), name);
+        auto* group = WindowDesign::Require<RadioGroup>(m_window, name);
         QCOMPARE(group->items(), items);
         QCOMPARE(group->itemIndex(), 0);
     }
 
     void startTexts_areClearedAndZeroed()
     {
-        QCOMPARE(WindowDesign::Require<QLabel>(m_window.get(), "lMess")->text(), QString());
-        QCOMPARE(WindowDesign::Require<QLabel>(m_window.get(), "lTotalKeys")->text(), QString("0"));
-        QVERIFY(WindowDesign::Require<QAbstractButton>(m_window.get(), "cbAutoWrite")->isChecked());
-        QVERIFY(!WindowDesign::Require<QAbstractButton>(m_window.get(), "cbEraseBeforeWrite")->isChecked());
+        QCOMPARE(WindowDesign::Require<QLabel>(m_window, "lMess")->text(), QString());
+        QCOMPARE(WindowDesign::Require<QLabel>(m_window, "lTotalKeys")->text(), QString("0"));
+        QVERIFY(WindowDesign::Require<QAbstractButton>(m_window, "cbAutoWrite")->isChecked());
+        QVERIFY(!WindowDesign::Require<QAbstractButton>(m_window, "cbEraseBeforeWrite")->isChecked());
     }
 
     void componentOrder_putsParentsBeforeChildren()
@@ -198,7 +187,7 @@ private slots:
         // The translation pass walks components depth first; a child never comes
         // before the component that holds it.
         QStringList order;
-        for (QObject* component : WindowDesign::ComponentsInDesignOrder(m_window.get()))
+        for (QObject* component : WindowDesign::ComponentsInDesignOrder(m_window))
             order << component->objectName();
         QCOMPARE(order.first(), QString("fmDOZEDIVMain"));
         QCOMPARE(order.filter(QRegularExpression("^ts")),
@@ -240,8 +229,8 @@ private slots:
 
     void require_failsLoudlyOnUnknownNames()
     {
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, WindowDesign::Require<QLabel>(m_window.get(), "bRead"));
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, WindowDesign::Require<QLabel>(m_window.get(), "noSuchThing"));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, WindowDesign::Require<QLabel>(m_window, "bRead"));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, WindowDesign::Require<QLabel>(m_window, "noSuchThing"));
     }
 };
 

@@ -1,0 +1,127 @@
+// Attaching to and detaching from the archive file.
+
+#include "db/Database.h"
+
+#include "db/FbClient.h"
+#include "support/OperatorError.h"
+
+#include <ibase.h>
+
+#include <QFile>
+
+#include <algorithm>
+
+using namespace Firebird;
+
+namespace {
+
+constexpr int Dialect = 1;
+
+} // namespace
+
+DatabaseClient::DatabaseClient(Database& database) : m_database(&database)
+{
+    database.m_clients.push_back(this);
+}
+
+DatabaseClient::~DatabaseClient()
+{
+    if (m_database) {
+        auto& clients = m_database->m_clients;
+        clients.erase(std::remove(clients.begin(), clients.end(), this), clients.end());
+    }
+}
+
+Database& DatabaseClient::Connection() const
+{
+    if (!m_database)
+        throw OperatorError(QStringLiteral("The database is not connected."));
+    return *m_database;
+}
+
+Database::~Database()
+{
+    try {
+        Close();
+    } catch (const OperatorError&) {
+        // Nothing is pending at this point; the engine lets the file go with the process.
+    }
+    for (DatabaseClient* client : m_clients)
+        client->m_database = nullptr;
+}
+
+void Database::Open()
+{
+    if (m_attachment)
+        return;
+    const QByteArray path = QFile::encodeName(m_path);
+    try {
+        m_attachment = Fb::Call([&](ThrowStatusWrapper* status) {
+            IXpbBuilder* dpb = Fb::Util()->getXpbBuilder(status, IXpbBuilder::DPB, nullptr, 0);
+            try {
+                dpb->insertString(status, isc_dpb_user_name, DatabaseUser);
+                dpb->insertString(status, isc_dpb_password, DatabasePassword);
+                dpb->insertInt(status, isc_dpb_sql_dialect, Dialect);
+                IAttachment* attachment = Fb::Provider()->attachDatabase(
+                    status, path.constData(), dpb->getBufferLength(status), dpb->getBuffer(status));
+                dpb->dispose();
+                return attachment;
+            } catch (...) {
+                dpb->dispose();
+                throw;
+            }
+        });
+        m_openError.clear();
+    } catch (const OperatorError& error) {
+        m_openError = error.text();
+        throw;
+    }
+}
+
+void Database::Close()
+{
+    if (!m_attachment)
+        return;
+    for (bool transactions : {false, true}) {
+        for (DatabaseClient* client : std::vector<DatabaseClient*>(m_clients)) {
+            if (client->IsTransaction() == transactions)
+                client->Disconnecting();
+        }
+    }
+    IAttachment* attachment = m_attachment;
+    m_attachment = nullptr;
+    Fb::Status status;
+    try {
+        attachment->detach(status.get());
+    } catch (const FbException& error) {
+        attachment->release();
+        throw OperatorError(Fb::ErrorText(error.getStatus()));
+    }
+}
+
+IAttachment* Database::Attachment()
+{
+    if (!m_attachment) {
+        QString text = QStringLiteral("The database is not connected.");
+        if (!m_openError.isEmpty())
+            text += QLatin1Char('\n') + m_openError;
+        throw OperatorError(text);
+    }
+    return m_attachment;
+}
+
+QString Database::AttachedFilePath()
+{
+    IAttachment* attachment = Attachment();
+    return Fb::Call([&](ThrowStatusWrapper* status) {
+        const unsigned char items[] = {isc_info_db_id, isc_info_end};
+        unsigned char buffer[2048] = {};
+        attachment->getInfo(status, sizeof items, items, sizeof buffer, buffer);
+        // isc_info_db_id, a 2-byte length, the number of strings, then each string
+        // with a 1-byte length: the file name comes first, the site name second.
+        if (buffer[0] != isc_info_db_id)
+            throw OperatorError(QStringLiteral("The server did not report the database file"));
+        const unsigned length = buffer[4];
+        return QFile::decodeName(QByteArray(reinterpret_cast<const char*>(buffer + 5), int(length)));
+    });
+}

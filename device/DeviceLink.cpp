@@ -1,0 +1,155 @@
+// The device switch, the port settings button, and the link's start-up and shutdown.
+
+#include "DeviceLink.h"
+
+#include "Protocol.h"
+
+#include "support/IniFile.h"
+#include "support/OperatorError.h"
+#include "support/ui/Lamp.h"
+
+#include <QPushButton>
+#include <optional>
+
+namespace {
+
+constexpr int MsgSetUpPort = 15;
+constexpr int MsgSwitchOn = 109;
+constexpr int MsgSwitchOff = 110;
+constexpr int ModeRead = 1;
+
+QByteArray Byte(quint8 byte)
+{
+    return QByteArray(1, static_cast<char>(byte));
+}
+
+} // namespace
+
+const QColor DeviceLink::LampOn = QColor(255, 0, 0);
+const QColor DeviceLink::LampOff = QColor(Qt::gray);
+
+DeviceLink::DeviceLink(SerialLink& link, DeviceProtocol& protocol, const Controls& controls,
+                       OperatorPrompts& prompts, SerialSetupPrompt& setupPrompt,
+                       std::function<QString(int)> messageText, QString settingsFile, QObject* parent)
+    : QObject(parent), m_link(link), m_protocol(protocol), m_c(controls), m_prompts(prompts),
+      m_setupPrompt(setupPrompt), m_messageText(std::move(messageText)),
+      m_settingsFile(std::move(settingsFile))
+{
+    connect(&m_link, &SerialLink::afterOpen, this, &DeviceLink::cpAfterOpen);
+    connect(&m_link, &SerialLink::afterClose, this, &DeviceLink::cpAfterClose);
+    // A silent device may sit on another port: let the operator change it.
+    connect(&m_protocol, &DeviceProtocol::deviceSilent, m_c.bOption,
+            [this] { m_c.bOption->setEnabled(true); });
+}
+
+void DeviceLink::showSwitchState()
+{
+    m_c.bOpenClose->setChecked(m_link.Connected());
+}
+
+void DeviceLink::bOpenCloseClick()
+{
+    // The button toggles itself when clicked; it must show the link as it is,
+    // also when switching fails.
+    struct ShowStateOnExit
+    {
+        DeviceLink* self;
+        ~ShowStateOnExit() { self->showSwitchState(); }
+    } showState{this};
+
+    if (m_link.Connected()) {
+        try {
+            m_link.Write(Byte(Protocol::CmdIdle));
+        } catch (const OperatorError&) {
+            // The operator must be able to switch a failing link off.
+            m_link.Close();
+            throw;
+        }
+        m_link.Close();
+        return;
+    }
+    std::optional<OperatorError> openFailure;
+    try {
+        m_link.Open();
+    } catch (const OperatorError& e) {
+        openFailure = e;
+    }
+    m_protocol.SetDeviceMode(ModeRead);
+    // The greeting cannot go out on a closed port; the operator learns why it did
+    // not open rather than only that it is not open.
+    if (openFailure)
+        throw *openFailure;
+    m_link.Write(Byte(Protocol::CmdRead));
+    m_protocol.StartFirstConnectCheck();
+}
+
+void DeviceLink::cpAfterOpen()
+{
+    m_c.bOpenClose->setText(m_messageText(MsgSwitchOff));
+    m_c.bOption->setEnabled(false);
+    m_c.bOpenClose->setChecked(true);
+    m_c.ComLed1->setColor(LampOn);
+    m_c.bRead->setEnabled(true);
+    m_c.bSave->setEnabled(false);
+    m_c.bDel->setEnabled(true);
+    m_c.bCreate->setEnabled(true);
+}
+
+void DeviceLink::cpAfterClose()
+{
+    m_c.bOpenClose->setText(m_messageText(MsgSwitchOn));
+    m_c.bOption->setEnabled(true);
+    m_c.bOpenClose->setChecked(false);
+    m_c.ComLed1->setColor(LampOff);
+    m_c.bRead->setEnabled(false);
+    m_c.bSave->setEnabled(false);
+    m_c.bDel->setEnabled(false);
+    m_c.bCreate->setEnabled(false);
+    m_protocol.SetActiveMode(0);
+}
+
+void DeviceLink::LoadSettings()
+{
+    SerialSettings settings = m_link.Settings();
+    settings.LoadSettings(IniFile(m_settingsFile));
+    m_link.ApplySettings(settings);
+}
+
+void DeviceLink::StoreSettings()
+{
+    IniFile file(m_settingsFile);
+    m_link.Settings().StoreSettings(file);
+}
+
+void DeviceLink::ShowSetupDialog()
+{
+    if (const std::optional<SerialSettings> chosen = m_setupPrompt.ShowSetupDialog(m_link.Settings()))
+        m_link.ApplySettings(*chosen);
+}
+
+bool DeviceLink::StartUp()
+{
+    LoadSettings();
+    try {
+        bOpenCloseClick();
+        return true;
+    } catch (const OperatorError&) {
+        m_prompts.warning(m_messageText(MsgSetUpPort));
+        ShowSetupDialog();
+        StoreSettings();
+        return false;
+    }
+}
+
+void DeviceLink::ShutDown()
+{
+    if (m_link.Connected()) {
+        try {
+            m_link.Write(Byte(Protocol::CmdIdle));
+        } catch (const OperatorError&) {
+            // Nothing can be told to a device that is gone; the settings still matter.
+        }
+        m_link.Close();
+    }
+    StoreSettings();
+}

@@ -1,0 +1,259 @@
+// Receive dispatch of the device protocol: each rule below is tried in order on the
+// piece just read, and the first one that finishes ends the handling.
+
+#include "DeviceProtocol.h"
+
+#include "Protocol.h"
+
+#include "keys/KeyCode.h"
+
+namespace {
+
+constexpr int ModeRead = 1;
+constexpr int ModeWrite = 2;
+constexpr int ModeCreate = 3;
+constexpr int ModeErase = 4;
+constexpr int ModeService = 5;
+
+constexpr int MsgBufferTimedOut = 33;
+constexpr int MsgLimitUsedUp = 36;
+constexpr int MsgNoAnswer = 133;
+
+bool IsWriteResult(quint8 byte)
+{
+    return byte == Protocol::ResultRewritten || byte == Protocol::ResultWritten ||
+           byte == Protocol::ResultAlready || byte == Protocol::ResultNotBlank ||
+           byte == Protocol::ResultFailed || byte == Protocol::WriteLimitExceeded;
+}
+
+bool IsEraseResult(quint8 byte)
+{
+    return byte == Protocol::ResultErased || byte == Protocol::ResultAlready ||
+           byte == Protocol::ResultFailed;
+}
+
+quint8 At(const QByteArray& bytes, int index)
+{
+    return static_cast<quint8>(bytes.at(index));
+}
+
+// A frame of the given length starting with start and ending with end at its place.
+bool FrameAtStart(const QByteArray& buffer, quint8 start, int length, quint8 end)
+{
+    return buffer.size() >= length && At(buffer, 0) == start && At(buffer, length - 1) == end;
+}
+
+} // namespace
+
+DeviceProtocol::DeviceProtocol(SerialLink& link, Timing& timing, DeviceFeedback& feedback,
+                               std::function<QString(int)> messageText, QObject* parent)
+    : QObject(parent), m_link(link), m_feedback(feedback), m_messageText(std::move(messageText)),
+      m_timerFirstConnect(timing.createTimer(FirstConnectMs)), m_timer(timing.createTimer(FrameTimeoutMs))
+{
+    connect(&m_link, &SerialLink::rxChar, this, &DeviceProtocol::cpRxChar);
+    connect(m_timerFirstConnect.get(), &IntervalTimer::timeout, this,
+            &DeviceProtocol::TimerFirstConnectTimer);
+    connect(m_timer.get(), &IntervalTimer::timeout, this, &DeviceProtocol::TimerTimer);
+    m_timerFirstConnect->start();
+}
+
+DeviceProtocol::~DeviceProtocol() = default;
+
+void DeviceProtocol::setReactions(DeviceReactions* reactions)
+{
+    m_reactions = reactions ? reactions : &m_noReactions;
+}
+
+void DeviceProtocol::EmptyRxBuffer()
+{
+    m_rxBuffer.clear();
+    m_timer->stop();
+}
+
+void DeviceProtocol::Write(quint8 byte)
+{
+    m_link.Write(QByteArray(1, static_cast<char>(byte)));
+}
+
+void DeviceProtocol::cpRxChar(int count)
+{
+    const QByteArray piece = m_link.Read(count);
+    if (piece.isEmpty())
+        return;
+    // Long pieces (only ever a flood; replies are a few bytes) are logged in lines
+    // of a bounded length, which keeps the log's memory and layout cost bounded too.
+    for (qsizetype at = 0; at < piece.size(); at += LogBytesPerLine)
+        m_feedback.AddLogLine(BytesToHexText(piece.mid(at, LogBytesPerLine)));
+    const quint8 first = At(piece, 0);
+
+    // The device asks for the confirmed mode's command again.
+    if (piece.size() == 1 && first == Protocol::ReplayRequest) {
+        ReplayPendingOperation();
+        EmptyRxBuffer();
+        return;
+    }
+    if (m_deviceMode == ModeRead && (first == Protocol::Ack || first == Protocol::LimitUsedUp)) {
+        m_timerFirstConnect->stop();
+        m_feedback.SetStatusLineText(first == Protocol::Ack ? QString() : m_messageText(MsgLimitUsedUp));
+        SetActiveMode(ModeRead);
+        return;
+    }
+    // A new read-key frame begins.
+    if (m_deviceMode == ModeRead && m_pendingOperation == ModeRead && first == Protocol::FrameStart)
+        EmptyRxBuffer();
+    if (m_deviceMode == ModeWrite) {
+        if (first == Protocol::Ack) {
+            SetActiveMode(ModeWrite);
+            return;
+        }
+        if (first == Protocol::WriteLimitExceeded) {
+            reactions().WriteLimitReached();
+            return;
+        }
+    }
+    if (m_deviceMode == ModeCreate && first == Protocol::Ack) {
+        SetActiveMode(ModeCreate);
+        return;
+    }
+    if (m_deviceMode == ModeErase && first == Protocol::Ack) {
+        m_feedback.DisableSave();
+        SetActiveMode(ModeErase);
+        return;
+    }
+    // The first piece of the counters frame (or 0xAB) confirms service mode.
+    if (m_deviceMode == ModeService && (first == Protocol::FrameStart || first == Protocol::ServiceModeAlt))
+        SetActiveMode(ModeService);
+    if (m_pendingOperation == ModeWrite && IsWriteResult(first)) {
+        reactions().WriteResult(first);
+        return;
+    }
+    if (m_deviceMode == ModeErase && m_pendingOperation == ModeErase && IsEraseResult(first)) {
+        reactions().EraseResult(first);
+        return;
+    }
+    // A pending service command takes every piece, matching or not.
+    if (m_pendingOperation == ModeService && m_serviceCommand != 0) {
+        reactions().ServiceReply(m_serviceCommand, piece);
+        return;
+    }
+    AccumulateFrame(piece);
+}
+
+void DeviceProtocol::AccumulateFrame(const QByteArray& piece)
+{
+    m_rxBuffer.append(piece);
+    if (m_rxBuffer.size() > RxBufferLimit)
+        m_rxBuffer.remove(0, m_rxBuffer.size() - RxBufferLimit);
+    if (m_rxBuffer.isEmpty())
+        return;
+
+    if (m_pendingOperation == ModeRead &&
+        FrameAtStart(m_rxBuffer, Protocol::FrameStart, Protocol::ReadKeyFrameLength, Protocol::FrameEnd)) {
+        const QByteArray code = m_rxBuffer.mid(1, KeyCodeLength);
+        const quint8 type = At(m_rxBuffer, 1 + KeyCodeLength);
+        EmptyRxBuffer();
+        reactions().ReadKeyFrame(code, type);
+        return;
+    }
+    if (m_deviceMode == ModeService) {
+        if (FrameAtStart(m_rxBuffer, Protocol::FrameStart, Protocol::CountersFrameLength,
+                         Protocol::FrameEnd)) {
+            const QByteArray frame = m_rxBuffer.left(Protocol::CountersFrameLength);
+            EmptyRxBuffer();
+            reactions().ShowDeviceCounters(frame);
+            Write(Protocol::Ack);
+            return;
+        }
+        if (FrameAtStart(m_rxBuffer, Protocol::MasterKeyAccepted, 2, Protocol::FrameEnd)) {
+            EmptyRxBuffer();
+            reactions().MasterKeyAccepted();
+            return;
+        }
+        if (m_rxBuffer.size() == 1 && At(m_rxBuffer, 0) == Protocol::MasterKeyRefused) {
+            EmptyRxBuffer();
+            reactions().MasterKeyRefused();
+            return;
+        }
+    }
+    // The bytes wait for the next piece, but not for ever: left behind by a broken
+    // frame they would stand in front of the next reply and hide it.
+    if (!m_timer->isActive())
+        m_timer->start();
+}
+
+void DeviceProtocol::SetActiveMode(int mode)
+{
+    m_feedback.ShowModeControls(mode);
+    EmptyRxBuffer();
+    m_pendingOperation = mode;
+}
+
+void DeviceProtocol::ReplayPendingOperation()
+{
+    switch (m_pendingOperation) {
+    case ModeRead:
+        reactions().bReadClick();
+        break;
+    case ModeWrite:
+        reactions().bSaveClick();
+        break;
+    case ModeCreate:
+        reactions().bCreateClick();
+        break;
+    case ModeErase:
+        reactions().bDelClick();
+        break;
+    case ModeService:
+        Write(Protocol::CmdService); // changes no state, unlike the counters refresh
+        break;
+    default:
+        Write(0x00);
+        break;
+    }
+}
+
+void DeviceProtocol::StartFirstConnectCheck()
+{
+    if (!m_timerFirstConnect->isActive())
+        m_timerFirstConnect->start();
+}
+
+bool DeviceProtocol::FirstConnectCheckRunning() const
+{
+    return m_timerFirstConnect->isActive();
+}
+
+void DeviceProtocol::TimerFirstConnectTimer()
+{
+    m_timerFirstConnect->stop();
+    m_feedback.SetStatusLineText(m_messageText(MsgNoAnswer));
+    emit deviceSilent();
+}
+
+void DeviceProtocol::TimerTimer()
+{
+    EmptyRxBuffer();
+    m_feedback.AddLogLine(m_messageText(MsgBufferTimedOut));
+}
+
+void DeviceProtocol::PageSwitchCommand(DevicePage page)
+{
+    switch (page) {
+    case DevicePage::Keys:
+        if (m_link.Connected())
+            reactions().bReadClick();
+        break;
+    case DevicePage::Service:
+        reactions().bReloadDeviceCountClick(); // sends nothing while the link is closed
+        break;
+    case DevicePage::Order:
+    case DevicePage::Notepad:
+    case DevicePage::Info:
+        if (m_link.Connected())
+            Write(Protocol::CmdIdle);
+        break;
+    case DevicePage::Cyfral:
+    case DevicePage::Terminal:
+        break;
+    }
+}

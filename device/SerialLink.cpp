@@ -1,0 +1,16 @@
+// Settings changes of the serial link, common to every implementation.
+
+#include "SerialLink.h"
+
+void SerialLink::ApplySettings(const SerialSettings& settings)
+{
+    const bool reopen = Connected() && settings.Port != m_settings.Port;
+    if (reopen)
+        Close();
+    const bool lineChanged = !(settings == m_settings);
+    m_settings = settings;
+    if (reopen)
+        Open();
+    else if (Connected() && lineChanged)
+        ApplyLineSettings();
+}

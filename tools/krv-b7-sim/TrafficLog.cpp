@@ -1,0 +1,37 @@
+// The simulator's line log.
+
+#include "TrafficLog.h"
+
+#include "keys/KeyCode.h"
+
+TrafficLog::TrafficLog(std::FILE* out, QObject* parent) : QObject(parent), out_(out) {}
+
+void TrafficLog::received(const QByteArray& bytes)
+{
+    write(QStringLiteral("RX ") + BytesToHexText(bytes));
+}
+
+void TrafficLog::sent(const QByteArray& bytes)
+{
+    write(QStringLiteral("TX ") + BytesToHexText(bytes));
+}
+
+void TrafficLog::event(const QString& text)
+{
+    write(QStringLiteral("EVENT ") + text);
+}
+
+void TrafficLog::reply(const QString& text)
+{
+    write(text);
+}
+
+void TrafficLog::write(const QString& line)
+{
+    if (out_) {
+        const QByteArray bytes = line.toUtf8() + '\n';
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), out_);
+        std::fflush(out_);
+    }
+    emit lineLogged(line);
+}
