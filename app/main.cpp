@@ -1,6 +1,7 @@
 // Program entry: one running copy, the application title, the main window and its
 // three dialogs, then the window loop.
 
+#include "GuardedApplication.h"
 #include "ShutdownSignals.h"
 #include "SingleInstance.h"
 #include "uEmulMain.h"
@@ -17,7 +18,7 @@
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     SingleInstance instance(QCoreApplication::applicationDirPath(), "TfmDOZEDIVMain");
     if (instance.ActivateRunningInstance())
         return 0;
@@ -45,9 +46,17 @@ int main(int argc, char* argv[])
         return 1;
     }
     TfmDOZEDIVMain& window = *created;
+    app.setGuard(&window.guard());
     ShutdownSignals::Install();
     QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] { BringToFront(&window); });
-    QObject::connect(&shutdownSignals, &ShutdownSignals::shutdownRequested, &window, [&window] { window.close(); });
+    QObject::connect(&shutdownSignals, &ShutdownSignals::shutdownRequested, &window, [&window] {
+        // A termination signal closes the window as the operator would; an open box
+        // or dialog is closed first so that nothing holds the close up.
+        for (int i = 0; i < 16 && QApplication::activeModalWidget(); ++i)
+            QApplication::activeModalWidget()->close();
+        window.close();
+        QApplication::quit();
+    });
 
     if (window.withdrawn()) {
         // Start-up could not reach the device: the window is never shown and the
@@ -58,5 +67,6 @@ int main(int argc, char* argv[])
     }
     const int result = QApplication::exec();
     window.Shutdown();
+    app.setGuard(nullptr);
     return result;
 }

@@ -1,6 +1,7 @@
 #include "uEmulMain.h"
 
 #include "FormStorage.h"
+#include "db/ArchiveDatabase.h"
 #include "design/WindowDesign.h"
 #include "device/DeviceLink.h"
 #include "device/DeviceProtocol.h"
@@ -55,6 +56,7 @@ TfmDOZEDIVMain::TfmDOZEDIVMain(const ProgramServices& services, QWidget* parent)
         move(screen->availableGeometry().center() - rect().center());
 
     m_pages = WindowDesign::BuildMainWindow(this);
+    m_database = std::make_unique<ArchiveDatabase>();
     CreateLanguageComponents();
     CreateKeyUnits();
     CreateDeviceUnits();
@@ -198,6 +200,7 @@ void TfmDOZEDIVMain::CreateDeviceUnits()
 
 void TfmDOZEDIVMain::FormCreate()
 {
+    // The random source was seeded from the clock when it was made (SystemClock).
     ClearStartupTexts();
     setWindowTitle(windowTitle() + " v." + ProgramVersion);
 
@@ -223,6 +226,10 @@ void TfmDOZEDIVMain::FormCreate()
                          m_formLang, m_menuLang, m_msgLang, Require<RadioGroup>(this, "rbLang"),
                          [this] { m_languageSwitch->rbLangClick(); }},
         m_settingsFile);
+
+    // A database that cannot be opened stops creation here: the error is shown and
+    // the window comes up with empty lists.
+    m_database->Open(QDir(m_programDir).filePath("data/archive.gdb"));
 }
 
 void TfmDOZEDIVMain::ClearStartupTexts()
@@ -275,6 +282,11 @@ void TfmDOZEDIVMain::PageControlChange(int index)
     // other pages is stored; Notepad and Info send the idle command after it.
     if (page == DevicePage::Keys || page == DevicePage::Order || page == DevicePage::Service)
         m_protocol->PageSwitchCommand(page);
+    // Leaving a page stores what was being typed on it.
+    if (page != DevicePage::Service && m_database->tSetup().IsEditing())
+        m_database->tSetup().Post();
+    if (page != DevicePage::Notepad && m_database->tNotepad().IsEditing())
+        m_database->tNotepad().Post();
     if (page == DevicePage::Notepad || page == DevicePage::Info)
         m_protocol->PageSwitchCommand(page);
 }
@@ -302,5 +314,8 @@ void TfmDOZEDIVMain::Shutdown()
 
 void TfmDOZEDIVMain::FormDestroy()
 {
-    m_deviceLink->ShutDown();
+    // The link's settings are stored even when the idle byte cannot be sent; the
+    // database is closed whatever happened before.
+    m_guard.Run([this] { m_deviceLink->ShutDown(); });
+    m_database->Close();
 }

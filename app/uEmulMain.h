@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <memory>
 
+class ArchiveDatabase;
 class Clock;
 class DeviceLink;
 class DeviceProtocol;
@@ -66,6 +67,7 @@ public:
 
     KeyEditor& editor() { return *m_editor; }
     DeviceProtocol& protocol() { return *m_protocol; }
+    ArchiveDatabase& database() { return *m_database; }
     OperatorFeedback& feedback() { return *m_feedback; }
     FormStorage* storage() { return m_storage.get(); }
 
@@ -101,6 +103,7 @@ private:
     std::unique_ptr<OperatorFeedback> m_feedback;
     std::unique_ptr<DeviceProtocol> m_protocol;
     std::unique_ptr<DeviceLink> m_deviceLink;
+    std::unique_ptr<ArchiveDatabase> m_database;
     QTabWidget* m_pages = nullptr;
     bool m_withdrawn = false;
     bool m_shown = false;

@@ -11,9 +11,12 @@
 //
 // Rows are fetched as they are needed: Open fetches a first batch (or every row when
 // the configuration says so), Next and the grid models fetch more. Posting a new row
-// takes the generator's next value into ID, inserts the row, commits and shows the
-// values the database computed (KEYCODE, TOTAL) at once; an update is keyed on the
-// row's old ID and shown the same way; a delete removes the row by ID and commits.
+// takes the generator's next value into ID (in the read transaction, just before the
+// insert, so a cancelled row uses up none), inserts the row, commits and shows the
+// values the database computed (KEYCODE, TOTAL) at once: the insert returns the row's
+// columns (INSERT ... RETURNING), which spares a separate re-read after the commit. An
+// update is keyed on the row's old ID and returns the row the same way; a delete
+// removes the row by ID and commits.
 // A failed post throws OperatorError with the client's text and leaves the data set
 // in its state (still insert or edit), so the operator can correct or cancel.
 //

@@ -34,8 +34,13 @@ bool IsFloat(const QVariant& value)
     return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
 }
 
-bool IsEmptyText(const QVariant& value)
+// Values written as NULL: an empty text or byte array, an invalid date.
+bool IsEmptyValue(const QVariant& value)
 {
+    if (value.typeId() == QMetaType::QDateTime)
+        return !value.toDateTime().isValid();
+    if (value.typeId() == QMetaType::QDate)
+        return !value.toDate().isValid();
     if (value.typeId() == QMetaType::QString)
         return value.toString().isEmpty();
     if (value.typeId() == QMetaType::QByteArray)
@@ -148,7 +153,7 @@ QByteArray ToBytes(const QVariant& value)
 
 QVariant ForKind(FieldKind kind, const QVariant& value)
 {
-    if (value.isNull() || IsEmptyText(value))
+    if (value.isNull() || IsEmptyValue(value))
         return {};
     switch (kind) {
     case FieldKind::Integer:
@@ -209,7 +214,7 @@ void Param::SetString(const QString& value)
 
 void Param::SetValue(const QVariant& value)
 {
-    m_value = IsEmptyText(value) ? QVariant() : value;
+    m_value = IsEmptyValue(value) ? QVariant() : value;
 }
 
 Param& ParamList::ByName(const QString& name)

@@ -1,9 +1,10 @@
 #pragma once
 // Fields and parameters by name, with the conventions every part of the program relies
-// on: names match regardless of letter case; an empty text is written as NULL; NULL
-// reads as 0 from a number, as the empty text from a text and as an invalid QDateTime
-// from a date. A text given to a number or date field is parsed, and a text that does
-// not parse fails with OperatorError; the server converts what is stored.
+// on: names match regardless of letter case; an empty text (or an invalid QDateTime)
+// is written as NULL; NULL reads as 0 from a number, as the empty text from a text and
+// as an invalid QDateTime from a date. A text given to a number or date field is
+// parsed, and a text that does not parse fails with OperatorError; the server converts
+// what is stored.
 
 #include "db/Column.h"
 
@@ -66,7 +67,7 @@ public:
     const QString& Name() const { return m_name; }
     const QVariant& Value() const { return m_value; }
 
-    void SetDateTime(const QDateTime& value) { m_value = value; }
+    void SetDateTime(const QDateTime& value) { SetValue(value); }
     void SetInteger(qint64 value) { m_value = value; }
     void SetFloat(double value) { m_value = value; }
     void SetString(const QString& value);
@@ -100,8 +101,8 @@ QDateTime ToDateTime(const QVariant& value);
 QString ToText(const QVariant& value);
 QByteArray ToBytes(const QVariant& value);
 
-// The value as a field of that kind stores it: an empty text or byte array becomes
-// NULL; texts are parsed for number and date fields (throws OperatorError).
+// The value as a field of that kind stores it: an empty text or byte array or an
+// invalid date becomes NULL; texts are parsed for number and date fields (throws OperatorError).
 QVariant ForKind(FieldKind kind, const QVariant& value);
 
 } // namespace FieldValue

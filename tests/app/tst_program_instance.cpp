@@ -1,13 +1,11 @@
-// The installed program as a process: a second copy hands over to the running one
-// and ends at once without touching any file; termination signals end the program
-// normally.
+// The installed program as a process, talking to the device simulator: start-up
+// greets the device, a second copy hands over to the running one and ends at once
+// without touching any file, and termination signals close the program through its
+// normal shutdown order.
 
-#include <QDir>
+#include "ProgramFolder.h"
+
 #include <QDirIterator>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -32,71 +30,67 @@ QStringList Snapshot(const QString& dir)
 class TestProgramInstance : public QObject
 {
     Q_OBJECT
-private:
-    QTemporaryDir m_dir;
-    QString m_program;
-
-    void startProgram(QProcess& process)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(m_dir.path());
-        process.start(m_program, {});
-        QVERIFY(process.waitForStarted());
-    }
-
 private slots:
-    void initTestCase()
+    void startUp_greetsTheDevice_andASecondCopyEndsAtOnceTouchingNothing()
     {
-        QVERIFY(m_dir.isValid());
-        // A program folder of its own, so this test's copy is alone in it.
-        m_program = m_dir.filePath("krv-b7");
-        QVERIFY(QFile::copy(KRV_PROGRAM, m_program));
-    }
-
-    void secondCopy_endsAtOnceAndTouchesNothing()
-    {
+        ProgramFolder folder;
+        QVERIFY(folder.prepare());
         QProcess first;
-        startProgram(first);
-        QTest::qWait(1500); // let the first copy finish starting
+        folder.start(first);
+        QVERIFY(first.waitForStarted());
+        // The greeting (read command) and the read action of the first show.
+        QVERIFY(folder.simulator.waitForLine("RX AC", 15000) >= 0);
+        QVERIFY(folder.simulator.waitForLine("TX 33", 5000) >= 0);
+        QTest::qWait(500);
         QCOMPARE(first.state(), QProcess::Running);
-        const QStringList before = Snapshot(m_dir.path());
+        const QStringList before = Snapshot(folder.dir.path());
+        const int linesBefore = folder.simulator.lineCount();
 
         QProcess second;
-        QElapsedTimer clock;
-        clock.start();
-        startProgram(second);
+        folder.start(second);
         QVERIFY(second.waitForFinished(10000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(first.state(), QProcess::Running);
-        QCOMPARE(Snapshot(m_dir.path()), before);
+        QCOMPARE(Snapshot(folder.dir.path()), before);
+        QTest::qWait(300);
+        QCOMPARE(folder.simulator.lineCount(), linesBefore); // the second copy never opened the port
 
-        first.terminate(); // SIGTERM
-        QVERIFY(first.waitForFinished(10000));
+        first.terminate();
+        QVERIFY(first.waitForFinished(15000));
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
         QCOMPARE(first.exitCode(), 0);
     }
 
-    void terminationSignals_endTheProgramNormally_data()
+    void terminationSignals_runTheShutdownOrder_data()
     {
         QTest::addColumn<int>("signalNumber");
         QTest::newRow("SIGTERM") << int(SIGTERM);
         QTest::newRow("SIGINT") << int(SIGINT);
         QTest::newRow("SIGHUP") << int(SIGHUP);
     }
-    void terminationSignals_endTheProgramNormally()
+    void terminationSignals_runTheShutdownOrder()
     {
         QFETCH(int, signalNumber);
+        ProgramFolder folder;
+        QVERIFY(folder.prepare());
         QProcess program;
-        startProgram(program);
-        QTest::qWait(1500);
-        QCOMPARE(program.state(), QProcess::Running);
+        folder.start(program);
+        QVERIFY(program.waitForStarted());
+        QVERIFY(folder.simulator.waitForLine("TX 33", 15000) >= 0);
+        QTest::qWait(500);
+        const int from = folder.simulator.lineCount();
+
         ::kill(static_cast<pid_t>(program.processId()), signalNumber);
-        QVERIFY(program.waitForFinished(10000));
+        QVERIFY(program.waitForFinished(15000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
+        // The device was sent to idle, and both sections of the settings file were
+        // written: the operator settings at close, the port at destruction.
+        QVERIFY(folder.simulator.waitForLine("RX ED", 3000, from) >= 0);
+        const QByteArray settings = folder.settings();
+        QVERIFY2(settings.contains("[Vars]") && settings.contains("FormVersion=0"), settings.constData());
+        QVERIFY2(settings.contains("BaudRate=9600"), settings.constData());
     }
 };
 

@@ -81,6 +81,7 @@ private slots:
     void dates_keepTheTimeOfDay();
     void statistics_sumKeysMadeByType_overAllTimeOrAPeriod();
     void printRange_includesBothBounds_andClearedMacroPrintsAll();
+    void localSort_ordersEveryRowByDate_emptyDatesFirst();
     void rowCount_comesFromTheServer_beforeEveryRowIsFetched();
     void delete_removesTheRow_commits_andMovesToTheNext();
     void reopen_fetchesEveryRow_andMakesTheFirstCurrent();
@@ -494,6 +495,31 @@ void DataSetTest::printRange_includesBothBounds_andClearedMacroPrintsAll()
     QCOMPARE(Comments(print), (QStringList{"02.03 00:00:01", "02.03 00:00:00", "01.03 23:59",
                                            "01.03 00:00:00", "28.02 23:59:59"}));
     QVERIFY_THROWS_EXCEPTION(OperatorError, print.MacroByName("datetime"));
+}
+
+void DataSetTest::localSort_ordersEveryRowByDate_emptyDatesFirst()
+{
+    FreshDatabase file;
+    ArchiveDatabase database;
+    database.Open(file.Path());
+    DataSet& t = database.t();
+    AddKey(t, "0100000000000000", 1, 0, March1.addDays(2), "third");
+    AddKey(t, "0200000000000000", 1, 0, March1.addSecs(1), "second");
+    AddKey(t, "0300000000000000", 1, 0, QDateTime(), "no date");
+    AddKey(t, "0400000000000000", 1, 0, March1, "first");
+    AddRows(database, 60);
+    t.Close();
+    t.SetFetchBatch(10);
+    t.Open();
+    t.SortLocally(t.FieldIndex("DATETIME"), Qt::DescendingOrder);
+    QVERIFY(t.AllFetched());
+    QCOMPARE(Comments(t).mid(60), (QStringList{"third", "second", "first", "no date"}));
+    t.SortLocally(t.FieldIndex("DATETIME"), Qt::AscendingOrder);
+    QCOMPARE(Comments(t).mid(0, 4), (QStringList{"no date", "first", "second", "third"}));
+    QCOMPARE(t.SortColumn(), t.FieldIndex("DATETIME"));
+    // A reopen keeps the order the grid asked for.
+    t.Reopen();
+    QCOMPARE(Comments(t).mid(0, 4), (QStringList{"no date", "first", "second", "third"}));
 }
 
 void DataSetTest::rowCount_comesFromTheServer_beforeEveryRowIsFetched()
