@@ -79,15 +79,22 @@ QWidget* BuildMadeKeys(QWidget* parent)
     return box;
 }
 
+// A framed panel headed by a bold, centred title; returns its column layout.
+QVBoxLayout* TitledPanel(QFrame* panel, const QString& titleName, const QString& title)
+{
+    panel->setFrameShape(QFrame::StyledPanel);
+    QVBoxLayout* col = Column(panel);
+    QLabel* heading = Label(panel, titleName, title);
+    SetBold(heading);
+    heading->setAlignment(Qt::AlignCenter);
+    col->addWidget(heading);
+    return col;
+}
+
 QWidget* BuildStatistics(QWidget* parent)
 {
     QFrame* panel = Panel(parent, "pStatistics");
-    panel->setFrameShape(QFrame::StyledPanel);
-    QVBoxLayout* col = Column(panel);
-    QLabel* title = Label(panel, "lStatisticsTitle", "Статистика");
-    SetBold(title);
-    title->setAlignment(Qt::AlignCenter);
-    col->addWidget(title);
+    QVBoxLayout* col = TitledPanel(panel, "lStatisticsTitle", "Статистика");
     col->addWidget(BuildMadeKeys(panel));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(Button(panel, "bReloadDeviceCount", "Обновить"));
@@ -106,12 +113,7 @@ QWidget* BuildStatistics(QWidget* parent)
 QWidget* BuildTariffsAndUpkeep(QWidget* parent)
 {
     QFrame* panel = Panel(parent, "pTariff");
-    panel->setFrameShape(QFrame::StyledPanel);
-    QVBoxLayout* col = Column(panel);
-    QLabel* title = Label(panel, "lTariffTitle", "Тарифы");
-    SetBold(title);
-    title->setAlignment(Qt::AlignCenter);
-    col->addWidget(title);
+    QVBoxLayout* col = TitledPanel(panel, "lTariffTitle", "Тарифы");
     auto* grTariff = new QTableView(panel);
     grTariff->setObjectName("grTariff");
     grTariff->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -4,29 +4,15 @@
 // dialog, the in-memory serial link and recorded sounds.
 
 #include "app/uEmulMain.h"
-#include "device/SerialSetupDialog.h"
 #include "fakes/FixedClock.h"
 #include "fakes/InMemorySerialLink.h"
 #include "fakes/ManualTiming.h"
 #include "fakes/RecordingSoundPlayer.h"
 #include "fakes/ScriptedPrompts.h"
+#include "fakes/ScriptedSetupPrompt.h"
 
 #include <QTemporaryDir>
 #include <memory>
-#include <optional>
-
-// The operator's answer to the port settings dialog; Cancel unless one is set.
-class ScriptedSetupPrompt : public SerialSetupPrompt
-{
-public:
-    std::optional<SerialSettings> ShowSetupDialog(const SerialSettings& current) override
-    {
-        shown << current;
-        return answer;
-    }
-    QList<SerialSettings> shown;
-    std::optional<SerialSettings> answer;
-};
 
 struct WindowFixture
 {

@@ -9,6 +9,7 @@
 #include "support/OperatorError.h"
 
 #include "fakes/ScriptedPrompts.h"
+#include "fakes/ScriptedSetupPrompt.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -16,25 +17,12 @@
 
 namespace {
 
-// The operator's answers to the port settings dialog.
-class ScriptedSerialSetup : public SerialSetupPrompt
-{
-public:
-    std::optional<SerialSettings> ShowSetupDialog(const SerialSettings& current) override
-    {
-        shown << current;
-        return answer;
-    }
-    QList<SerialSettings> shown;
-    std::optional<SerialSettings> answer; // empty: Cancel
-};
-
 struct LinkRig : ProtocolRig
 {
     QTemporaryDir dir;
     QString settingsFile = dir.filePath("krv-b7.ini");
     ScriptedPrompts prompts;
-    ScriptedSerialSetup setup;
+    ScriptedSetupPrompt setup;
     DeviceLink deviceLink{
         link,        protocol, {w.bOpenClose, w.ComLed1, w.bOption, w.bRead, w.bSave, w.bDel, w.bCreate},
         prompts,     setup,    &CatalogText,

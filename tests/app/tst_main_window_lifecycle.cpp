@@ -1,0 +1,127 @@
+// The main window's start-up, page changes and shutdown with every seam faked:
+// what reaches the device, what the operator is told, and what is stored.
+
+#include "WindowFixture.h"
+#include "app/design/WindowDesign.h"
+#include "db/ArchiveDatabase.h"
+
+#include <QAbstractButton>
+
+#include <QFile>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Picks a tab as the operator does: a click on the tab bar.
+void PickPage(TfmDOZEDIVMain& window, const QString& name)
+{
+    QTabWidget* pages = window.pages();
+    const int index = pages->indexOf(WindowDesign::Require<QWidget>(&window, name));
+    emit pages->tabBar()->tabBarClicked(index);
+}
+
+} // namespace
+
+class TestMainWindowLifecycle : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startUp_greetsTheDevice_andReportsAMissingDatabase_butStillComesUp()
+    {
+        WindowFixture f;
+        TfmDOZEDIVMain& window = f.create();
+        QCOMPARE(f.link.written(), QByteArray("\xAC"));
+        QVERIFY(!window.withdrawn());
+        // The fixture's folder has no data/archive.gdb: the client's text is shown once.
+        QCOMPARE(f.prompts.asked.size(), 1);
+        QVERIFY(f.prompts.asked.first().startsWith("error: "));
+        QVERIFY(!window.database().t().IsOpen());
+    }
+
+    void portThatCannotOpen_showsMessage15_theDialog_storesSettings_andWithdrawsTheWindow()
+    {
+        WindowFixture f;
+        f.link.openError = "COM1: No such file or directory";
+        TfmDOZEDIVMain& window = f.create();
+        QVERIFY(window.withdrawn());
+        QVERIFY(f.prompts.asked.contains("warning: " + window.MessageText(15)));
+        QCOMPARE(f.setup.shown.size(), 1);
+        const QByteArray settings = FileBytes(f.path("krv-b7.ini"));
+        QVERIFY(settings.contains("[cp]"));
+        f.window.reset(); // shutdown: nothing of the operator settings is written
+        QVERIFY(!FileBytes(f.path("krv-b7.ini")).contains("[Vars]"));
+    }
+
+    void pageChanges_steerTheDevice_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("receipts") << "tsOrder" << QByteArray("\xED");
+        QTest::newRow("notepad") << "tsNotepad" << QByteArray("\xED");
+        QTest::newRow("info") << "tsInfo" << QByteArray("\xED");
+        QTest::newRow("cyfral") << "tsCyf" << QByteArray();
+    }
+    void pageChanges_steerTheDevice()
+    {
+        QFETCH(QString, page);
+        QFETCH(QByteArray, sent);
+        WindowFixture f;
+        TfmDOZEDIVMain& window = f.create();
+        f.link.writes.clear();
+        PickPage(window, page);
+        QCOMPARE(window.pages()->currentWidget()->objectName(), page);
+        QCOMPARE(f.link.written(), sent);
+    }
+
+    void pageChanges_withThePortClosed_sendNothing()
+    {
+        WindowFixture f;
+        TfmDOZEDIVMain& window = f.create();
+        f.link.Close();
+        f.link.writes.clear();
+        for (const char* page : {"tsOrder", "tsService", "tsNotepad", "tsInfo", "tsKeys"})
+            PickPage(window, page);
+        QCOMPARE(f.link.written(), QByteArray());
+    }
+
+    void shutdown_sendsIdle_closesThePort_andStoresThePortSettings()
+    {
+        WindowFixture f;
+        f.create();
+        f.link.writes.clear();
+        f.window.reset();
+        QCOMPARE(f.link.written(), QByteArray("\xED"));
+        QVERIFY(!f.link.Connected());
+        const QByteArray settings = FileBytes(f.path("krv-b7.ini"));
+        for (const char* line : {"Port=COM1", "BaudRate=9600", "StopBits=1", "DataBits=8", "Parity=None",
+                                 "FlowControl=None"})
+            QVERIFY2(settings.contains(line), line);
+    }
+
+    void firstShow_restoresOperatorSettings_andCloseSavesThem()
+    {
+        WindowFixture f;
+        QFile ini(f.path("krv-b7.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Vars]\r\ncbAutoWrite_Checked=false\r\n");
+        ini.close();
+        TfmDOZEDIVMain& window = f.create();
+        auto* autoWrite = WindowDesign::Require<QAbstractButton>(&window, "cbAutoWrite");
+        QVERIFY(autoWrite->isChecked());
+        window.show();
+        QVERIFY(!autoWrite->isChecked());
+        window.close();
+        QVERIFY(FileBytes(f.path("krv-b7.ini")).contains("cbAutoWrite_Checked=False"));
+    }
+};
+
+QTEST_MAIN(TestMainWindowLifecycle)
+#include "tst_main_window_lifecycle.moc"
