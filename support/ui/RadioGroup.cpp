@@ -64,7 +64,7 @@ void RadioGroup::rebuild()
     for (int i = 0; i < m_items.size(); ++i) {
         auto* button = new QRadioButton(m_items.at(i), this);
         m_buttons->addButton(button, i);
-        // Items run down the first column, then the next, as the classic control lays them out.
+        // Items run down the first column, then fill the next one.
         m_layout->addWidget(button, rows ? i % rows : 0, rows ? i / rows : 0);
         button->setChecked(i == m_index);
     }
