@@ -94,8 +94,6 @@ void BringToFront(QWidget* mainWindow)
     QWidget* target = QApplication::activeModalWidget();
     if (!target || !target->isVisible() || !target->isEnabled())
         target = mainWindow;
-    if (target->isHidden() && target == mainWindow && !mainWindow->property("withdrawn").toBool())
-        target->show();
     target->raise();
     target->activateWindow();
 }

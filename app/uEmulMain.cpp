@@ -41,11 +41,24 @@ namespace {
 constexpr int DesignWidth = 744;
 constexpr int DesignHeight = 610;
 constexpr int MaxWidth = 749;
+
+// The program's files live beside the executable: its folder, and the settings file
+// named after it with the extension ".ini".
+QString ProgramFolderOf(const QString& executablePath)
+{
+    return QFileInfo(executablePath).absolutePath();
+}
+
+QString SettingsFileOf(const QString& executablePath)
+{
+    const QFileInfo exe(executablePath);
+    return exe.absoluteDir().filePath(exe.completeBaseName() + ".ini");
+}
 } // namespace
 
 TfmDOZEDIVMain::TfmDOZEDIVMain(const ProgramServices& services, QWidget* parent)
     : QMainWindow(parent), m_services(services),
-      m_guard(*services.prompts, [this](int n) { return MessageText(n); })
+      m_guard(*services.prompts, MessageTextSource())
 {
     setObjectName("fmDOZEDIVMain");
     setWindowTitle("KRV-B7");
@@ -70,6 +83,11 @@ QString TfmDOZEDIVMain::MessageText(int n) const
     return ::MessageText(m_msgLang->MsgList(), n);
 }
 
+std::function<QString(int)> TfmDOZEDIVMain::MessageTextSource()
+{
+    return [this](int n) { return MessageText(n); };
+}
+
 TsmlMsgList& TfmDOZEDIVMain::catalog()
 {
     return m_msgLang->MsgList();
@@ -80,7 +98,7 @@ void TfmDOZEDIVMain::CreateLanguageComponents()
     // The language components translate the window from "Russian.ini" while it is
     // built, as each takes its design settings. A file that lacks entries and cannot
     // be written throws from here: the program cannot start.
-    const QString programDir = QFileInfo(m_services.executablePath).absolutePath();
+    const QString programDir = ProgramFolderOf(m_services.executablePath);
     m_formLang = new TsmlFormLangRes(this, programDir);
     m_formLang->setObjectName("smlFormLangRes");
     m_formLang->setLangFileName("Russian.ini");
@@ -116,7 +134,7 @@ void TfmDOZEDIVMain::CreateKeyUnits()
     widgets.cbInc = Require<QCheckBox>(this, "cbInc");
     widgets.cbRnd = Require<QCheckBox>(this, "cbRnd");
     m_editor = std::make_unique<KeyEditor>(
-        widgets, KeyEditor::Services{*m_services.prompts, *m_services.clock, [this](int n) { return MessageText(n); },
+        widgets, KeyEditor::Services{*m_services.prompts, *m_services.clock, MessageTextSource(),
                                      [this](const QString& text) { m_feedback->ShowStatusMessage(text); },
                                      [] { /* the write action comes with the key operations */ }});
     m_conversions = std::make_unique<KeyConversions>(
@@ -144,7 +162,6 @@ void TfmDOZEDIVMain::ConnectHandlers()
 
 void TfmDOZEDIVMain::CreateDeviceUnits()
 {
-    const QFileInfo exe(m_services.executablePath);
     OperatorFeedback::Controls feedback{
         Require<Lamp>(this, "sh1"),
         Require<Lamp>(this, "sh2"),
@@ -179,11 +196,11 @@ void TfmDOZEDIVMain::CreateDeviceUnits()
         [this](int keyType) { m_editor->SetCurrentKeyType(keyType); },
     };
     m_feedback = std::make_unique<OperatorFeedback>(feedback, hooks, *m_services.timing, *m_services.sound,
-                                                    exe.absoluteDir().filePath("sound"));
+                                                    QDir(ProgramFolderOf(m_services.executablePath)).filePath("sound"));
     connect(Require<QPushButton>(this, "SpeedButton3"), &QPushButton::clicked, this,
             m_guard.Guarded([this] { m_feedback->SpeedButton3Click(); }));
 
-    auto messageText = [this](int n) { return MessageText(n); };
+    const auto messageText = MessageTextSource();
     m_protocol = std::make_unique<DeviceProtocol>(*m_services.link, *m_services.timing, *m_feedback, messageText);
 
     DeviceLink::Controls link{Require<QPushButton>(this, "bOpenClose"), Require<Lamp>(this, "ComLed1"),
@@ -192,7 +209,7 @@ void TfmDOZEDIVMain::CreateDeviceUnits()
                               Require<QPushButton>(this, "bCreate")};
     m_deviceLink = std::make_unique<DeviceLink>(*m_services.link, *m_protocol, link, *m_services.prompts,
                                                 *m_services.setupPrompt, messageText,
-                                                exe.absoluteDir().filePath(exe.completeBaseName() + ".ini"));
+                                                SettingsFileOf(m_services.executablePath));
     connect(link.bOpenClose, &QPushButton::clicked, this, m_guard.Guarded([this] { m_deviceLink->bOpenCloseClick(); }));
     connect(link.ComLed1, &Lamp::clicked, this, m_guard.Guarded([this] { m_deviceLink->ComLed1Click(); }));
     connect(link.bOption, &QPushButton::clicked, this, m_guard.Guarded([this] { m_deviceLink->bOptionClick(); }));
@@ -204,9 +221,8 @@ void TfmDOZEDIVMain::FormCreate()
     ClearStartupTexts();
     setWindowTitle(windowTitle() + " v." + ProgramVersion);
 
-    const QFileInfo exe(m_services.executablePath);
-    m_settingsFile = exe.absoluteDir().filePath(exe.completeBaseName() + ".ini");
-    m_programDir = QDir::toNativeSeparators(exe.absolutePath() + QDir::separator());
+    m_settingsFile = SettingsFileOf(m_services.executablePath);
+    m_programDir = QDir::toNativeSeparators(ProgramFolderOf(m_services.executablePath) + QDir::separator());
 
     LoadInfoPage();
     m_pages->setCurrentIndex(0);
@@ -216,7 +232,6 @@ void TfmDOZEDIVMain::FormCreate()
         // dialog and the stored settings have been offered; creation goes on and the
         // window is never shown.
         m_withdrawn = true;
-        setProperty("withdrawn", true);
     }
 
     m_storage = std::make_unique<FormStorage>(

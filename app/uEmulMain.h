@@ -8,6 +8,7 @@
 #include "i18n/MessageCatalog.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class ArchiveDatabase;
@@ -58,6 +59,8 @@ public:
     bool withdrawn() const { return m_withdrawn; }
 
     QString MessageText(int n) const;
+    // MessageText as a function for the units, always reading the catalog in force.
+    std::function<QString(int)> MessageTextSource();
     TsmlMsgList& catalog();
     HandlerGuard& guard() { return m_guard; }
     QTabWidget* pages() const { return m_pages; }

@@ -11,6 +11,7 @@
 #include "support/Timing.h"
 
 #include "fakes/ScriptedPrompts.h"
+#include "fakes/ScriptedSetupPrompt.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -77,18 +78,6 @@ private:
     DeviceProtocol& m_protocol;
 };
 
-// The settings dialog must not come up: the port is there.
-class NoSetupDialog : public SerialSetupPrompt
-{
-public:
-    std::optional<SerialSettings> ShowSetupDialog(const SerialSettings&) override
-    {
-        ++shown;
-        return std::nullopt;
-    }
-    int shown = 0;
-};
-
 double ProcessCpuSeconds()
 {
     rusage usage{};
@@ -125,14 +114,14 @@ void SerialE2eTest::deviceSessionOverThePseudoTerminal()
     ReadActionReactions reactions(link, protocol);
     protocol.setReactions(&reactions);
     ScriptedPrompts prompts;
-    NoSetupDialog noDialog;
+    ScriptedSetupPrompt noDialog; // must not come up: the port is there
     DeviceLink deviceLink(link, protocol,
                           {w.bOpenClose, w.ComLed1, w.bOption, w.bRead, w.bSave, w.bDel, w.bCreate}, prompts,
                           noDialog, &CatalogText, settingsFile);
 
     // Start-up: the greeting goes out and its acknowledgement shows read mode.
     QVERIFY2(deviceLink.StartUp(), qPrintable(prompts.asked.join('\n')));
-    QCOMPARE(noDialog.shown, 0);
+    QCOMPARE(noDialog.shown.size(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(sim->count("RX AC"), 1, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(protocol.PendingOperation(), 1, 5000);
     QCOMPARE(w.litLamp(), 1);
