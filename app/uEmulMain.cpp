@@ -1,10 +1,12 @@
 #include "uEmulMain.h"
 
 #include "FormStorage.h"
+#include "archive/KeyArchive.h"
 #include "db/ArchiveDatabase.h"
 #include "design/WindowDesign.h"
 #include "device/DeviceLink.h"
 #include "device/DeviceProtocol.h"
+#include "device/KeyOperations.h"
 #include "device/OperatorFeedback.h"
 #include "device/SerialLink.h"
 #include "i18n/FormLangRes.h"
@@ -20,6 +22,7 @@
 #include "support/ui/RadioGroup.h"
 #include "support/ui/RichTextReader.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -33,6 +36,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextBrowser>
 
 using WindowDesign::Require;
@@ -73,6 +77,8 @@ TfmDOZEDIVMain::TfmDOZEDIVMain(const ProgramServices& services, QWidget* parent)
     CreateLanguageComponents();
     CreateKeyUnits();
     CreateDeviceUnits();
+    CreateArchiveUnits();
+    CreateKeyOperations();
 
     ConnectHandlers();
     m_guard.Run([this] { FormCreate(); });
@@ -136,7 +142,7 @@ void TfmDOZEDIVMain::CreateKeyUnits()
     m_editor = std::make_unique<KeyEditor>(
         widgets, KeyEditor::Services{*m_services.prompts, *m_services.clock, MessageTextSource(),
                                      [this](const QString& text) { m_feedback->ShowStatusMessage(text); },
-                                     [] { /* the write action comes with the key operations */ }});
+                                     [this] { m_keyOperations->bSaveClick(); }});
     m_conversions = std::make_unique<KeyConversions>(
         *m_editor, KeyConversions::Widgets{Require<RadioGroup>(this, "rg02"), Require<RadioGroup>(this, "rg04"),
                                            Require<RadioGroup>(this, "rgMetacomType"),
@@ -146,6 +152,48 @@ void TfmDOZEDIVMain::CreateKeyUnits()
 TfmDOZEDIVMain::~TfmDOZEDIVMain()
 {
     Shutdown();
+    m_protocol->setReactions(nullptr);
+}
+
+void TfmDOZEDIVMain::CreateArchiveUnits()
+{
+    KeyArchive::Widgets widgets{Require<QTableView>(this, "gr"),
+                                Require<QMenu>(this, "pm"),
+                                Require<QAction>(this, "ppReadCurrentToBuff"),
+                                Require<QAction>(this, "N1"),
+                                Require<QWidget>(this, "pMakedKeys"),
+                                Require<QLabel>(this, "lMakedKeysCount"),
+                                Require<QPushButton>(this, "bSave")};
+    m_archive = std::make_unique<KeyArchive>(
+        widgets, KeyArchive::Services{m_database->t(), *m_editor, *m_conversions, *m_feedback, *m_services.prompts,
+                                      *m_services.clock, MessageTextSource(),
+                                      [this] { return m_protocol->PendingOperation(); }});
+    connect(widgets.ppReadCurrentToBuff, &QAction::triggered, this,
+            m_guard.Guarded([this] { m_archive->ppReadCurrentToBuffClick(); }));
+    connect(widgets.N1, &QAction::triggered, this, m_guard.Guarded([this] { m_archive->N1Click(); }));
+}
+
+void TfmDOZEDIVMain::CreateKeyOperations()
+{
+    KeyOperations::Widgets widgets{Require<QPushButton>(this, "bSave"), Require<QCheckBox>(this, "cbAutoWrite"),
+                                   Require<QCheckBox>(this, "cbEraseBeforeWrite"), Require<QCheckBox>(this, "cbInc"),
+                                   Require<QCheckBox>(this, "cbRnd")};
+    m_keyOperations = std::make_unique<KeyOperations>(
+        widgets, KeyOperations::Services{*m_protocol, *m_services.link, *m_services.timing, *m_feedback,
+                                         *m_services.prompts, *m_editor, *m_conversions, *m_archive,
+                                         MessageTextSource()});
+    m_protocol->setReactions(m_keyOperations.get());
+
+    KeyOperations* operations = m_keyOperations.get();
+    connect(Require<QPushButton>(this, "bRead"), &QPushButton::clicked, this,
+            m_guard.Guarded([operations] { operations->bReadClick(); }));
+    connect(widgets.bSave, &QAbstractButton::clicked, this, m_guard.Guarded([operations] { operations->bSaveClick(); }));
+    connect(Require<QPushButton>(this, "bCreate"), &QPushButton::clicked, this,
+            m_guard.Guarded([operations] { operations->bCreateClick(); }));
+    connect(Require<QPushButton>(this, "bDel"), &QPushButton::clicked, this,
+            m_guard.Guarded([operations] { operations->bDelClick(); }));
+    connect(widgets.cbEraseBeforeWrite, &QCheckBox::clicked, this,
+            m_guard.Guarded([operations] { operations->cbEraseBeforeWriteClick(); }));
 }
 
 void TfmDOZEDIVMain::ConnectHandlers()
@@ -282,7 +330,10 @@ void TfmDOZEDIVMain::showEvent(QShowEvent* event)
     m_guard.Run([this] { FormShow(); });
 }
 
-void TfmDOZEDIVMain::FormShow() {}
+void TfmDOZEDIVMain::FormShow()
+{
+    m_keyOperations->bReadClick();
+}
 
 void TfmDOZEDIVMain::PageControlChange(int index)
 {

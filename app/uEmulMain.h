@@ -16,8 +16,10 @@ class Clock;
 class DeviceLink;
 class DeviceProtocol;
 class FormStorage;
+class KeyArchive;
 class KeyConversions;
 class KeyEditor;
+class KeyOperations;
 class LanguageSwitch;
 class OperatorFeedback;
 class OperatorPrompts;
@@ -73,6 +75,8 @@ public:
     ArchiveDatabase& database() { return *m_database; }
     OperatorFeedback& feedback() { return *m_feedback; }
     FormStorage* storage() { return m_storage.get(); }
+    KeyArchive& archive() { return *m_archive; }
+    KeyOperations& keyOperations() { return *m_keyOperations; }
 
 protected:
     void setVisible(bool visible) override;
@@ -88,6 +92,8 @@ private:
     void CreateLanguageComponents();
     void CreateKeyUnits();
     void CreateDeviceUnits();
+    void CreateArchiveUnits();
+    void CreateKeyOperations();
     void ClearStartupTexts();
     void LoadInfoPage();
     void ConnectHandlers();
@@ -107,6 +113,8 @@ private:
     std::unique_ptr<DeviceProtocol> m_protocol;
     std::unique_ptr<DeviceLink> m_deviceLink;
     std::unique_ptr<ArchiveDatabase> m_database;
+    std::unique_ptr<KeyArchive> m_archive;
+    std::unique_ptr<KeyOperations> m_keyOperations;
     QTabWidget* m_pages = nullptr;
     bool m_withdrawn = false;
     bool m_shown = false;

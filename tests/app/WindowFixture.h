@@ -10,7 +10,10 @@
 #include "fakes/RecordingSoundPlayer.h"
 #include "fakes/ScriptedPrompts.h"
 #include "fakes/ScriptedSetupPrompt.h"
+#include "db/FreshDatabase.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -26,6 +29,15 @@ struct WindowFixture
     std::unique_ptr<TfmDOZEDIVMain> window;
 
     QString path(const QString& name) const { return dir.filePath(name); }
+
+    // Puts a fresh archive made from the schema where the program looks for it.
+    void addDatabase()
+    {
+        const FreshDatabase fresh;
+        QDir(dir.path()).mkpath("data");
+        if (!QFile::copy(fresh.Path(), path("data/archive.gdb")))
+            throw std::runtime_error("cannot copy the fresh database");
+    }
 
     // Builds the window; the port opens unless openError is set first.
     TfmDOZEDIVMain& create()

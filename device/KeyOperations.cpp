@@ -1,0 +1,217 @@
+// The key operations of the Keys page and the device's answers to them.
+
+#include "device/KeyOperations.h"
+
+#include "archive/KeyArchive.h"
+#include "device/DeviceFeedback.h"
+#include "device/DeviceProtocol.h"
+#include "device/Protocol.h"
+#include "device/SerialLink.h"
+#include "keys/KeyConversions.h"
+#include "keys/KeyEditor.h"
+#include "support/OperatorPrompts.h"
+#include "support/Timing.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+
+#include <exception>
+
+namespace {
+
+constexpr int ModeRead = 1;
+constexpr int ModeWrite = 2;
+constexpr int ModeCreate = 3;
+constexpr int ModeErase = 4;
+
+constexpr int MsgRewritten = 1;
+constexpr int MsgWritten = 2;
+constexpr int MsgWriteLimit = 38;
+constexpr int MsgIncremented = 39;
+constexpr int MsgGenerated = 40;
+constexpr int MsgAlreadyWritten = 41;
+constexpr int MsgNotBlank = 42;
+constexpr int MsgWriteFailed = 43;
+constexpr int MsgLimitExceeded = 44;
+constexpr int MsgErased = 45;
+constexpr int MsgAlreadyErased = 46;
+constexpr int MsgEraseFailed = 47;
+constexpr int MsgKeyRead = 67;
+constexpr int MsgCheckKey = 92;
+
+constexpr int CueWritten = 1;
+constexpr int CueErased = 2;
+constexpr int CueRefused = 3;
+
+} // namespace
+
+KeyOperations::KeyOperations(const Widgets& widgets, Services services, QObject* parent)
+    : QObject(parent), m_w(widgets), m_s(std::move(services))
+{
+}
+
+void KeyOperations::bReadClick()
+{
+    m_s.timing.pause(CommandPauseMs);
+    m_s.conversions.DisableKeyTypeGroups();
+    m_s.editor.ClearKeyEditor();
+    m_w.bSave->setEnabled(false);
+    // Every caller runs this only while the link is open; a link lost a moment ago
+    // must not turn the read into an error box.
+    if (m_s.link.Connected())
+        m_s.link.Write(QByteArray(1, char(Protocol::CmdRead)));
+    m_s.protocol.SetDeviceMode(ModeRead);
+}
+
+void KeyOperations::bSaveClick()
+{
+    if (!m_s.editor.EditorComplete()) {
+        m_s.prompts.warning(m_s.messageText(MsgCheckKey));
+        return;
+    }
+    m_s.protocol.SetDeviceMode(ModeWrite);
+    m_s.protocol.EmptyRxBuffer();
+    QByteArray command(1, char(Protocol::FrameStart));
+    command += m_s.editor.TakeEditorCode();
+    command += char(m_w.cbEraseBeforeWrite->isChecked() ? Protocol::FrameEndErase : Protocol::FrameEnd);
+    m_s.timing.pause(CommandPauseMs);
+    if (m_s.link.Connected())
+        m_s.link.Write(command);
+    m_eraseBeforeWriteArmed = true;
+}
+
+void KeyOperations::cbEraseBeforeWriteClick()
+{
+    if (m_eraseBeforeWriteArmed)
+        bSaveClick();
+}
+
+void KeyOperations::bCreateClick()
+{
+    m_s.editor.PrepareCreate();
+    m_w.bSave->setEnabled(false);
+    m_s.timing.pause(CommandPauseMs);
+    if (m_s.link.Connected())
+        m_s.link.Write(QByteArray(1, char(Protocol::CmdCreate)));
+    m_s.protocol.SetDeviceMode(ModeCreate);
+}
+
+void KeyOperations::bDelClick()
+{
+    m_s.editor.ClearKeyEditor();
+    m_s.timing.pause(CommandPauseMs);
+    if (m_s.link.Connected())
+        m_s.link.Write(QByteArray(1, char(Protocol::CmdErase)));
+    m_s.protocol.SetDeviceMode(ModeErase);
+}
+
+void KeyOperations::Acknowledge()
+{
+    m_s.link.Write(QByteArray(1, char(Protocol::Ack)));
+}
+
+void KeyOperations::ReadKeyFrame(const QByteArray& code, quint8 deviceType)
+{
+    Acknowledge();
+    m_s.feedback.ShowStatusMessage(m_s.messageText(MsgKeyRead));
+    m_s.editor.ShowKeyCode(code);
+    // The key stays in the editor and can be written even when the archive refuses
+    // it; the error is shown once the device side of the read is done, and the
+    // automatic write waits for the operator then.
+    std::exception_ptr recordError;
+    try {
+        m_s.archive.RecordKeyInArchive(code, code, deviceType, false);
+    } catch (...) {
+        recordError = std::current_exception();
+    }
+    m_w.bSave->setEnabled(true);
+    m_s.conversions.ApplyReadKeyType(code, deviceType);
+    m_s.protocol.EmptyRxBuffer();
+    if (recordError)
+        std::rethrow_exception(recordError);
+    if (m_w.cbAutoWrite->isChecked()) {
+        m_s.timing.pause(AutoWritePauseMs);
+        bSaveClick();
+    }
+}
+
+void KeyOperations::WriteLimitReached()
+{
+    // The device refuses the write command and stays in read mode, so the window
+    // goes back to read mode too: keys laid on the device are read as before.
+    m_s.protocol.SetDeviceMode(ModeRead);
+    m_s.protocol.SetActiveMode(ModeRead);
+    m_s.feedback.ShowStatusMessage(m_s.messageText(MsgWriteLimit));
+    m_s.feedback.SoundCue(CueRefused);
+}
+
+void KeyOperations::WriteResult(quint8 result)
+{
+    switch (result) {
+    case Protocol::ResultRewritten:
+    case Protocol::ResultWritten:
+        WriteSucceeded(result);
+        return;
+    case Protocol::ResultAlready:
+        m_s.feedback.ShowStatusMessage(m_s.messageText(MsgAlreadyWritten));
+        break;
+    case Protocol::ResultNotBlank:
+        m_s.feedback.ShowStatusMessage(m_s.messageText(MsgNotBlank));
+        break;
+    case Protocol::ResultFailed:
+        m_s.feedback.ShowStatusMessage(m_s.messageText(MsgWriteFailed));
+        break;
+    case Protocol::WriteLimitExceeded:
+        m_s.feedback.ShowStatusMessage(m_s.messageText(MsgLimitExceeded));
+        break;
+    default:
+        return;
+    }
+    m_s.feedback.SoundCue(CueRefused);
+}
+
+void KeyOperations::WriteSucceeded(quint8 result)
+{
+    m_s.feedback.SoundCue(CueWritten);
+    m_s.timing.pause(AckPauseMs);
+    Acknowledge();
+    const QByteArray code = m_s.editor.TakeEditorCode();
+    m_s.archive.RecordKeyInArchive(code, code, m_s.editor.CurrentKeyType(), true);
+
+    QString suffix;
+    const bool series = m_w.cbInc->isChecked() || m_w.cbRnd->isChecked();
+    if (m_w.cbInc->isChecked()) {
+        m_s.editor.IncrementKeyCode();
+        suffix = m_s.messageText(MsgIncremented);
+    } else if (m_w.cbRnd->isChecked()) {
+        m_s.editor.RandomKeyCode();
+        suffix = m_s.messageText(MsgGenerated);
+    }
+    const int message = result == Protocol::ResultRewritten ? MsgRewritten : MsgWritten;
+    m_s.feedback.ShowStatusMessage(m_s.messageText(message) + suffix + "!");
+    if (series) {
+        m_s.timing.pause(SeriesPauseMs);
+        bSaveClick();
+    }
+}
+
+void KeyOperations::EraseResult(quint8 result)
+{
+    switch (result) {
+    case Protocol::ResultErased:
+        m_s.timing.pause(AckPauseMs);
+        Acknowledge();
+        m_s.feedback.ShowStatusMessage(m_s.messageText(MsgErased));
+        m_s.feedback.SoundCue(CueErased);
+        return;
+    case Protocol::ResultAlready:
+        m_s.feedback.ShowStatusMessage(m_s.messageText(MsgAlreadyErased));
+        break;
+    case Protocol::ResultFailed:
+        m_s.feedback.ShowStatusMessage(m_s.messageText(MsgEraseFailed));
+        break;
+    default:
+        return;
+    }
+    m_s.feedback.SoundCue(CueRefused);
+}

@@ -1,0 +1,89 @@
+#pragma once
+// Reading, writing, creating and erasing keys: the four actions that put the device
+// into a mode (each sends one command and sets DeviceMode) and the reactions to what
+// the device reports in that mode (a key read, a write or erase result, the write
+// limit). A read key is acknowledged, shown, recorded and classified, and may go on to
+// a write by itself; a written key is acknowledged and recorded, and with the
+// increment or random option the next code is sent at once, so a series of blanks can
+// be laid on the device one after the other.
+//
+// Wiring: the main window passes the protocol (link state), the editor units, the
+// archive and the option check boxes, gives this object to the protocol as its
+// reactions and connects bRead, bSave, bCreate, bDel and cbEraseBeforeWrite's click to
+// the actions under its handler guard. Every pause goes through the timing seam.
+
+#include "device/DeviceReactions.h"
+
+#include <QObject>
+
+#include <functional>
+
+class DeviceFeedback;
+class DeviceProtocol;
+class KeyArchive;
+class KeyConversions;
+class KeyEditor;
+class OperatorPrompts;
+class QAbstractButton;
+class QCheckBox;
+class SerialLink;
+class Timing;
+
+class KeyOperations : public QObject, public DeviceReactions
+{
+    Q_OBJECT
+public:
+    struct Widgets
+    {
+        QAbstractButton* bSave;
+        QCheckBox* cbAutoWrite;
+        QCheckBox* cbEraseBeforeWrite;
+        QCheckBox* cbInc;
+        QCheckBox* cbRnd;
+    };
+    struct Services
+    {
+        DeviceProtocol& protocol;
+        SerialLink& link;
+        Timing& timing;
+        DeviceFeedback& feedback;
+        OperatorPrompts& prompts;
+        KeyEditor& editor;
+        KeyConversions& conversions;
+        KeyArchive& archive;
+        std::function<QString(int)> messageText;
+    };
+
+    // Pauses before a command, after a result and before the automatic steps.
+    static constexpr int CommandPauseMs = 100;
+    static constexpr int AckPauseMs = 150;
+    static constexpr int SeriesPauseMs = 200;
+    static constexpr int AutoWritePauseMs = 2000;
+
+    KeyOperations(const Widgets& widgets, Services services, QObject* parent = nullptr);
+
+    // The actions, as their buttons run them (and the replay of their mode).
+    void bReadClick() override;
+    void bSaveClick() override;
+    void bCreateClick() override;
+    void bDelClick() override;
+    // A click on "Стирать перед записью" sends the write again with the other end
+    // byte, but only once a write has been sent: restoring the settings at start-up
+    // must not write anything.
+    void cbEraseBeforeWriteClick();
+    bool EraseBeforeWriteArmed() const { return m_eraseBeforeWriteArmed; }
+
+    // What the device reports.
+    void ReadKeyFrame(const QByteArray& code, quint8 deviceType) override;
+    void WriteLimitReached() override;
+    void WriteResult(quint8 result) override;
+    void EraseResult(quint8 result) override;
+
+private:
+    void WriteSucceeded(quint8 result);
+    void Acknowledge();
+
+    Widgets m_w;
+    Services m_s;
+    bool m_eraseBeforeWriteArmed = false;
+};
