@@ -148,9 +148,8 @@ void KeyArchive::ppReadCurrentToBuffClick()
 
 void KeyArchive::ShowMakedKeysCount()
 {
-    DataSet& t = m_s.t;
-    const bool hasRow = t.IsOpen() && t.CurrentRow() >= 0;
-    m_w.lMakedKeysCount->setText(hasRow ? QString::number(t.FieldByName("MAKED_KEYS").AsInteger()) : QString());
+    m_w.lMakedKeysCount->setText(HasCurrentRow() ? QString::number(m_s.t.FieldByName("MAKED_KEYS").AsInteger())
+                                                  : QString());
 }
 
 void KeyArchive::PopUpMenu(const QPoint& position)
