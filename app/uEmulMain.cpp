@@ -1,6 +1,7 @@
 #include "uEmulMain.h"
 
 #include "FormStorage.h"
+#include "archive/ArchiveList.h"
 #include "archive/KeyArchive.h"
 #include "db/ArchiveDatabase.h"
 #include "design/WindowDesign.h"
@@ -157,6 +158,7 @@ TfmDOZEDIVMain::~TfmDOZEDIVMain()
 
 void TfmDOZEDIVMain::CreateArchiveUnits()
 {
+    m_archiveList = std::make_unique<ArchiveList>(m_database->t(), *Require<QTableView>(this, "gr"), *m_services.prompts);
     KeyArchive::Widgets widgets{Require<QTableView>(this, "gr"),
                                 Require<QMenu>(this, "pm"),
                                 Require<QAction>(this, "ppReadCurrentToBuff"),

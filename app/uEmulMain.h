@@ -12,6 +12,7 @@
 #include <memory>
 
 class ArchiveDatabase;
+class ArchiveList;
 class Clock;
 class DeviceLink;
 class DeviceProtocol;
@@ -113,6 +114,7 @@ private:
     std::unique_ptr<DeviceProtocol> m_protocol;
     std::unique_ptr<DeviceLink> m_deviceLink;
     std::unique_ptr<ArchiveDatabase> m_database;
+    std::unique_ptr<ArchiveList> m_archiveList;
     std::unique_ptr<KeyArchive> m_archive;
     std::unique_ptr<KeyOperations> m_keyOperations;
     QTabWidget* m_pages = nullptr;
