@@ -137,8 +137,8 @@ void KeyOperations::ReadKeyFrame(const QByteArray& code, quint8 deviceType)
 
 void KeyOperations::WriteLimitReached()
 {
-    // The device refuses the write command and stays in read mode, so the window
-    // goes back to read mode too: keys laid on the device are read as before.
+    // The device refuses to write, whether the command or the blank, and goes back
+    // to reading keys; the window follows, so keys laid on the device are taken.
     m_s.protocol.SetDeviceMode(ModeRead);
     m_s.protocol.SetActiveMode(ModeRead);
     m_s.feedback.ShowStatusMessage(m_s.messageText(MsgWriteLimit));

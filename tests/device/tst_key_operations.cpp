@@ -217,11 +217,20 @@ private slots:
         QVERIFY(f.sent().isEmpty());
     }
 
-    void writeLimit_answeringTheWriteCommand_returnsToReadMode()
+    void writeLimit_returnsToReadMode_data()
     {
+        QTest::addColumn<bool>("writeModeConfirmed");
+        QTest::newRow("answering the write command") << false;
+        QTest::newRow("answering a blank") << true;
+    }
+    void writeLimit_returnsToReadMode()
+    {
+        QFETCH(bool, writeModeConfirmed);
         KeysPageFixture f;
         f.start(true);
         f.layKey(DallasCode, 1);
+        if (writeModeConfirmed)
+            f.device("\x33");
         f.forget();
         f.device("\xE9");
         QCOMPARE(f.status(), "Исчерпан лимит записей");

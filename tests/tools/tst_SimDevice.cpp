@@ -256,6 +256,7 @@ void tst_SimDevice::writeThatReachesTheLimitRefusesTheNextBlank()
     device.receive(Hex(WriteCode + " 55"));
     QCOMPARE(BytesToHexText(device.layBlank(BlankKind::Empty).reply), QString("44"));
     QCOMPARE(BytesToHexText(device.layBlank(BlankKind::Empty).reply), QString("E9"));
+    QCOMPARE(device.mode(), SimMode::Read); // refused, and reading keys again
     QCOMPARE(device.counters(), (DeviceCounters{1, 1, 0}));
     QCOMPARE(Replies(device, {"AC"}), QStringList{"49"});
 }

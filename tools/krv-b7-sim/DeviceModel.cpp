@@ -260,7 +260,9 @@ Reaction DeviceModel::writeOnto(BlankKind blank)
 {
     Reaction reaction;
     if (limitUsedUp()) {
+        // As with a write command: refused, and back to reading keys.
         reaction.events.append(QStringLiteral("write limit used up, write refused"));
+        enterMode(SimMode::Read, reaction);
         reaction.reply = Bytes({Protocol::WriteLimitExceeded});
         return reaction;
     }

@@ -75,7 +75,8 @@ a master key change.
 A write waiting on "blank" is answered:
   empty D; erased C; written F, or C with erase before writing (56);
   nonblank G, or C with erase before writing; faulty H;
-  E9 whatever the blank once the written counter has reached the limit.
+  E9 whatever the blank once the written counter has reached the limit, and
+  back to read mode.
   D and C count one written key; the device stays in write mode with the
   same code, ready for the next blank.
 An erase waiting on "blank" is answered:
