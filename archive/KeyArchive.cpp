@@ -4,6 +4,7 @@
 
 #include "db/DataSet.h"
 #include "device/DeviceFeedback.h"
+#include "device/DeviceModes.h"
 #include "keys/KeyCode.h"
 #include "keys/KeyConversions.h"
 #include "keys/KeyEditor.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int ModeRead = 1;
 constexpr int EnterModeAuto = 1;
 constexpr int EnterModeManual = 2;
 
@@ -56,7 +56,8 @@ KeyArchive::KeyArchive(const Widgets& widgets, Services services, QObject* paren
     connect(m_w.gr, &QWidget::customContextMenuRequested, this, &KeyArchive::PopUpMenu);
 }
 
-void KeyArchive::RecordKeyInArchive(const QByteArray& code, const QByteArray& origCode, int type, bool isWrite)
+void KeyArchive::RecordKeyInArchive(const QByteArray& code, const QByteArray& origCode, int type,
+                                    bool isWrite)
 {
     DataSet& t = m_s.t;
     t.First();
@@ -84,7 +85,8 @@ void KeyArchive::RecordKeyInArchive(const QByteArray& code, const QByteArray& or
             t.FieldByName("MAKED_KEYS").SetInteger(1);
             // A Dallas code that no newest row holds counts as typed by hand; a
             // converted code always comes from a key the device read.
-            t.FieldByName("ENTER_MODE").SetInteger(keyType == KeyTypeDallas ? EnterModeManual : EnterModeAuto);
+            t.FieldByName("ENTER_MODE")
+                .SetInteger(keyType == KeyTypeDallas ? EnterModeManual : EnterModeAuto);
             t.FieldByName("KEY_TYPE").SetInteger(keyType);
         }
     }
@@ -127,7 +129,7 @@ void KeyArchive::N1Click()
 
 void KeyArchive::ppReadCurrentToBuffClick()
 {
-    if (m_s.pendingOperation() != ModeRead) {
+    if (m_s.pendingOperation() != DeviceModes::Read) {
         m_s.prompts.information(m_s.messageText(MsgReadModeFirst));
         return;
     }
@@ -148,8 +150,8 @@ void KeyArchive::ppReadCurrentToBuffClick()
 
 void KeyArchive::ShowMakedKeysCount()
 {
-    m_w.lMakedKeysCount->setText(HasCurrentRow() ? QString::number(m_s.t.FieldByName("MAKED_KEYS").AsInteger())
-                                                  : QString());
+    m_w.lMakedKeysCount->setText(
+        HasCurrentRow() ? QString::number(m_s.t.FieldByName("MAKED_KEYS").AsInteger()) : QString());
 }
 
 void KeyArchive::PopUpMenu(const QPoint& position)

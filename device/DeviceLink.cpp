@@ -2,6 +2,7 @@
 
 #include "DeviceLink.h"
 
+#include "DeviceModes.h"
 #include "Protocol.h"
 
 #include "support/IniFile.h"
@@ -16,7 +17,6 @@ namespace {
 constexpr int MsgSetUpPort = 15;
 constexpr int MsgSwitchOn = 109;
 constexpr int MsgSwitchOff = 110;
-constexpr int ModeRead = 1;
 
 QByteArray Byte(quint8 byte)
 {
@@ -74,7 +74,7 @@ void DeviceLink::bOpenCloseClick()
     } catch (const OperatorError& e) {
         openFailure = e;
     }
-    m_protocol.SetDeviceMode(ModeRead);
+    m_protocol.SetDeviceMode(DeviceModes::Read);
     // The greeting cannot go out on a closed port; the operator learns why it did
     // not open rather than only that it is not open.
     if (openFailure)

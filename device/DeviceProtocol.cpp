@@ -3,17 +3,12 @@
 
 #include "DeviceProtocol.h"
 
+#include "DeviceModes.h"
 #include "Protocol.h"
 
 #include "keys/KeyCode.h"
 
 namespace {
-
-constexpr int ModeRead = 1;
-constexpr int ModeWrite = 2;
-constexpr int ModeCreate = 3;
-constexpr int ModeErase = 4;
-constexpr int ModeService = 5;
 
 constexpr int MsgBufferTimedOut = 33;
 constexpr int MsgLimitUsedUp = 36;
@@ -92,18 +87,19 @@ void DeviceProtocol::cpRxChar(int count)
         EmptyRxBuffer();
         return;
     }
-    if (m_deviceMode == ModeRead && (first == Protocol::Ack || first == Protocol::LimitUsedUp)) {
+    if (m_deviceMode == DeviceModes::Read && (first == Protocol::Ack || first == Protocol::LimitUsedUp)) {
         m_timerFirstConnect->stop();
         m_feedback.SetStatusLineText(first == Protocol::Ack ? QString() : m_messageText(MsgLimitUsedUp));
-        SetActiveMode(ModeRead);
+        SetActiveMode(DeviceModes::Read);
         return;
     }
     // A new read-key frame begins.
-    if (m_deviceMode == ModeRead && m_pendingOperation == ModeRead && first == Protocol::FrameStart)
+    if (m_deviceMode == DeviceModes::Read && m_pendingOperation == DeviceModes::Read &&
+        first == Protocol::FrameStart)
         EmptyRxBuffer();
-    if (m_deviceMode == ModeWrite) {
+    if (m_deviceMode == DeviceModes::Write) {
         if (first == Protocol::Ack) {
-            SetActiveMode(ModeWrite);
+            SetActiveMode(DeviceModes::Write);
             return;
         }
         if (first == Protocol::WriteLimitExceeded) {
@@ -111,28 +107,30 @@ void DeviceProtocol::cpRxChar(int count)
             return;
         }
     }
-    if (m_deviceMode == ModeCreate && first == Protocol::Ack) {
-        SetActiveMode(ModeCreate);
+    if (m_deviceMode == DeviceModes::Create && first == Protocol::Ack) {
+        SetActiveMode(DeviceModes::Create);
         return;
     }
-    if (m_deviceMode == ModeErase && first == Protocol::Ack) {
+    if (m_deviceMode == DeviceModes::Erase && first == Protocol::Ack) {
         m_feedback.DisableSave();
-        SetActiveMode(ModeErase);
+        SetActiveMode(DeviceModes::Erase);
         return;
     }
     // The first piece of the counters frame (or 0xAB) confirms service mode.
-    if (m_deviceMode == ModeService && (first == Protocol::FrameStart || first == Protocol::ServiceModeAlt))
-        SetActiveMode(ModeService);
-    if (m_pendingOperation == ModeWrite && IsWriteResult(first)) {
+    if (m_deviceMode == DeviceModes::Service &&
+        (first == Protocol::FrameStart || first == Protocol::ServiceModeAlt))
+        SetActiveMode(DeviceModes::Service);
+    if (m_pendingOperation == DeviceModes::Write && IsWriteResult(first)) {
         reactions().WriteResult(first);
         return;
     }
-    if (m_deviceMode == ModeErase && m_pendingOperation == ModeErase && IsEraseResult(first)) {
+    if (m_deviceMode == DeviceModes::Erase && m_pendingOperation == DeviceModes::Erase &&
+        IsEraseResult(first)) {
         reactions().EraseResult(first);
         return;
     }
     // A pending service command takes every piece, matching or not.
-    if (m_pendingOperation == ModeService && m_serviceCommand != 0) {
+    if (m_pendingOperation == DeviceModes::Service && m_serviceCommand != 0) {
         reactions().ServiceReply(m_serviceCommand, piece);
         return;
     }
@@ -147,7 +145,7 @@ void DeviceProtocol::AccumulateFrame(const QByteArray& piece)
     if (m_rxBuffer.isEmpty())
         return;
 
-    if (m_pendingOperation == ModeRead &&
+    if (m_pendingOperation == DeviceModes::Read &&
         FrameAtStart(m_rxBuffer, Protocol::FrameStart, Protocol::ReadKeyFrameLength, Protocol::FrameEnd)) {
         const QByteArray code = m_rxBuffer.mid(1, KeyCodeLength);
         const quint8 type = At(m_rxBuffer, 1 + KeyCodeLength);
@@ -155,7 +153,7 @@ void DeviceProtocol::AccumulateFrame(const QByteArray& piece)
         reactions().ReadKeyFrame(code, type);
         return;
     }
-    if (m_deviceMode == ModeService) {
+    if (m_deviceMode == DeviceModes::Service) {
         if (FrameAtStart(m_rxBuffer, Protocol::FrameStart, Protocol::CountersFrameLength,
                          Protocol::FrameEnd)) {
             const QByteArray frame = m_rxBuffer.left(Protocol::CountersFrameLength);
@@ -191,19 +189,19 @@ void DeviceProtocol::SetActiveMode(int mode)
 void DeviceProtocol::ReplayPendingOperation()
 {
     switch (m_pendingOperation) {
-    case ModeRead:
+    case DeviceModes::Read:
         reactions().bReadClick();
         break;
-    case ModeWrite:
+    case DeviceModes::Write:
         reactions().bSaveClick();
         break;
-    case ModeCreate:
+    case DeviceModes::Create:
         reactions().bCreateClick();
         break;
-    case ModeErase:
+    case DeviceModes::Erase:
         reactions().bDelClick();
         break;
-    case ModeService:
+    case DeviceModes::Service:
         Write(Protocol::CmdService); // changes no state, unlike the counters refresh
         break;
     default:

@@ -4,6 +4,7 @@
 
 #include "archive/KeyArchive.h"
 #include "device/DeviceFeedback.h"
+#include "device/DeviceModes.h"
 #include "device/DeviceProtocol.h"
 #include "device/Protocol.h"
 #include "device/SerialLink.h"
@@ -18,11 +19,6 @@
 #include <exception>
 
 namespace {
-
-constexpr int ModeRead = 1;
-constexpr int ModeWrite = 2;
-constexpr int ModeCreate = 3;
-constexpr int ModeErase = 4;
 
 constexpr int MsgRewritten = 1;
 constexpr int MsgWritten = 2;
@@ -60,7 +56,7 @@ void KeyOperations::bReadClick()
     // must not turn the read into an error box.
     if (m_s.link.Connected())
         m_s.link.Write(QByteArray(1, char(Protocol::CmdRead)));
-    m_s.protocol.SetDeviceMode(ModeRead);
+    m_s.protocol.SetDeviceMode(DeviceModes::Read);
 }
 
 void KeyOperations::bSaveClick()
@@ -69,7 +65,7 @@ void KeyOperations::bSaveClick()
         m_s.prompts.warning(m_s.messageText(MsgCheckKey));
         return;
     }
-    m_s.protocol.SetDeviceMode(ModeWrite);
+    m_s.protocol.SetDeviceMode(DeviceModes::Write);
     m_s.protocol.EmptyRxBuffer();
     QByteArray command(1, char(Protocol::FrameStart));
     command += m_s.editor.TakeEditorCode();
@@ -93,7 +89,7 @@ void KeyOperations::bCreateClick()
     m_s.timing.pause(CommandPauseMs);
     if (m_s.link.Connected())
         m_s.link.Write(QByteArray(1, char(Protocol::CmdCreate)));
-    m_s.protocol.SetDeviceMode(ModeCreate);
+    m_s.protocol.SetDeviceMode(DeviceModes::Create);
 }
 
 void KeyOperations::bDelClick()
@@ -102,7 +98,7 @@ void KeyOperations::bDelClick()
     m_s.timing.pause(CommandPauseMs);
     if (m_s.link.Connected())
         m_s.link.Write(QByteArray(1, char(Protocol::CmdErase)));
-    m_s.protocol.SetDeviceMode(ModeErase);
+    m_s.protocol.SetDeviceMode(DeviceModes::Erase);
 }
 
 void KeyOperations::Acknowledge()
@@ -139,10 +135,9 @@ void KeyOperations::WriteLimitReached()
 {
     // The device refuses to write, whether the command or the blank, and goes back
     // to reading keys; the window follows, so keys laid on the device are taken.
-    m_s.protocol.SetDeviceMode(ModeRead);
-    m_s.protocol.SetActiveMode(ModeRead);
-    m_s.feedback.ShowStatusMessage(m_s.messageText(MsgWriteLimit));
-    m_s.feedback.SoundCue(CueRefused);
+    m_s.protocol.SetDeviceMode(DeviceModes::Read);
+    m_s.protocol.SetActiveMode(DeviceModes::Read);
+    Refused(MsgWriteLimit);
 }
 
 void KeyOperations::WriteResult(quint8 result)
@@ -151,23 +146,22 @@ void KeyOperations::WriteResult(quint8 result)
     case Protocol::ResultRewritten:
     case Protocol::ResultWritten:
         WriteSucceeded(result);
-        return;
+        break;
     case Protocol::ResultAlready:
-        m_s.feedback.ShowStatusMessage(m_s.messageText(MsgAlreadyWritten));
+        Refused(MsgAlreadyWritten);
         break;
     case Protocol::ResultNotBlank:
-        m_s.feedback.ShowStatusMessage(m_s.messageText(MsgNotBlank));
+        Refused(MsgNotBlank);
         break;
     case Protocol::ResultFailed:
-        m_s.feedback.ShowStatusMessage(m_s.messageText(MsgWriteFailed));
+        Refused(MsgWriteFailed);
         break;
     case Protocol::WriteLimitExceeded:
-        m_s.feedback.ShowStatusMessage(m_s.messageText(MsgLimitExceeded));
+        Refused(MsgLimitExceeded);
         break;
     default:
-        return;
+        break;
     }
-    m_s.feedback.SoundCue(CueRefused);
 }
 
 void KeyOperations::WriteSucceeded(quint8 result)
@@ -203,15 +197,20 @@ void KeyOperations::EraseResult(quint8 result)
         Acknowledge();
         m_s.feedback.ShowStatusMessage(m_s.messageText(MsgErased));
         m_s.feedback.SoundCue(CueErased);
-        return;
+        break;
     case Protocol::ResultAlready:
-        m_s.feedback.ShowStatusMessage(m_s.messageText(MsgAlreadyErased));
+        Refused(MsgAlreadyErased);
         break;
     case Protocol::ResultFailed:
-        m_s.feedback.ShowStatusMessage(m_s.messageText(MsgEraseFailed));
+        Refused(MsgEraseFailed);
         break;
     default:
-        return;
+        break;
     }
+}
+
+void KeyOperations::Refused(int message)
+{
+    m_s.feedback.ShowStatusMessage(m_s.messageText(message));
     m_s.feedback.SoundCue(CueRefused);
 }

@@ -82,6 +82,8 @@ public:
 private:
     void WriteSucceeded(quint8 result);
     void Acknowledge();
+    // A refused write or erase: its message on the status line and the refusal cue.
+    void Refused(int message);
 
     Widgets m_w;
     Services m_s;

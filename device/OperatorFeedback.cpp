@@ -2,6 +2,7 @@
 
 #include "OperatorFeedback.h"
 
+#include "DeviceModes.h"
 #include "support/ui/Lamp.h"
 
 #include <QCheckBox>
@@ -11,8 +12,6 @@
 #include <QPushButton>
 
 namespace {
-
-constexpr int ModeService = 5;
 
 void SetBold(QWidget* widget, bool bold)
 {
@@ -113,7 +112,7 @@ void OperatorFeedback::SetStatusLineText(const QString& text)
 
 void OperatorFeedback::ShowStatusMessage(const QString& text)
 {
-    if (m_shownMode != ModeService)
+    if (m_shownMode != DeviceModes::Service)
         m_c.lMess->setText(text);
     // A running interval is not restarted: the line clears when it ends.
     if (!text.isEmpty() && !m_tMess->isActive())
@@ -129,7 +128,7 @@ void OperatorFeedback::tMessTimer()
 void OperatorFeedback::ShowServiceMessage(const QString& text)
 {
     m_tMessService->stop();
-    if (m_shownMode == ModeService)
+    if (m_shownMode == DeviceModes::Service)
         m_c.lMessService->setText(text);
     // Every service message gets its full interval.
     if (!text.isEmpty())

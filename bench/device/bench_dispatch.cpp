@@ -18,7 +18,6 @@
 #include "fakes/ManualTiming.h"
 #include "fakes/RecordingSoundPlayer.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -83,13 +82,3 @@ void HandleReadKeyFrame(benchmark::State& state)
 BENCHMARK(HandleReadKeyFrame)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
