@@ -62,5 +62,5 @@ function(krv_add_fuzzer name)
   set_tests_properties(${name} PROPERTIES
     LABELS fuzz
     TIMEOUT ${timeout}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KRV_SOURCE_DIR=${PROJECT_SOURCE_DIR};LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/fuzz-common/lsan.supp")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KRV_SOURCE_DIR=${PROJECT_SOURCE_DIR};LSAN_OPTIONS=${KRV_LSAN_OPTIONS}")
 endfunction()
