@@ -7,8 +7,11 @@
 #include "support/OperatorError.h"
 #include "support/ui/RadioGroup.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QTableView>
 #include <QTest>
 
 namespace {
@@ -188,8 +191,26 @@ private slots:
         f.start();
         const QByteArray code("\xA2\x00\x00\x00\x01\xB8\x1C\x02", 8);
         f.layKey(code, 1);
-        f.window->archive().N1Click();
+        f.find<QAction>("N1")->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), "A2 00 00 00 01 B8 1C 02");
+    }
+
+    void contextMenu_offersItsActionsOnlyOverARow()
+    {
+        KeysPageFixture f;
+        f.start();
+        auto* gr = f.find<QTableView>("gr");
+        auto* pm = f.find<QMenu>("pm");
+        emit gr->customContextMenuRequested(QPoint(5, 5));
+        QVERIFY(pm->isVisible());
+        QVERIFY(!f.find<QAction>("ppReadCurrentToBuff")->isEnabled());
+        QVERIFY(!f.find<QAction>("N1")->isEnabled());
+        pm->hide();
+        f.layKey(KeyK, 1);
+        emit gr->customContextMenuRequested(QPoint(5, 5));
+        QVERIFY(f.find<QAction>("ppReadCurrentToBuff")->isEnabled());
+        QVERIFY(f.find<QAction>("N1")->isEnabled());
+        pm->hide();
     }
 
     void aPostTheDatabaseRefuses_isCancelled_andTheNextKeyIsStored()
