@@ -28,9 +28,6 @@ constexpr int MsgAlreadyAdded = 79;
 constexpr int MsgReadModeFirst = 120;
 constexpr int MsgKeyAdded = 124;
 
-constexpr int CueStored = 0;
-constexpr int CueRefused = 3;
-
 QString ColumnName(int position)
 {
     return QStringLiteral("C%1").arg(position);
@@ -67,7 +64,7 @@ void KeyArchive::RecordKeyInArchive(const QByteArray& code, const QByteArray& or
     if (!isWrite) {
         if (sameAsFirst && t.FieldByName("MAKED_KEYS").AsInteger() == 0) {
             m_s.feedback.ShowStatusMessage(m_s.messageText(MsgAlreadyAdded));
-            m_s.feedback.SoundCue(CueRefused);
+            m_s.feedback.SoundCue(SoundCues::Refused);
             return;
         }
         t.Insert();
@@ -109,7 +106,7 @@ void KeyArchive::RecordKeyInArchive(const QByteArray& code, const QByteArray& or
     ShowMakedKeysCount();
     // A write has already sounded its own cue, which the operator should hear out.
     if (!isWrite)
-        m_s.feedback.SoundCue(CueStored);
+        m_s.feedback.SoundCue(SoundCues::Stored);
 }
 
 bool KeyArchive::HasCurrentRow() const

@@ -7,6 +7,14 @@
 
 #include <QString>
 
+// The sound cues, by the number SoundCue takes.
+namespace SoundCues {
+constexpr int Stored = 0; // a key read and stored
+constexpr int Written = 1;
+constexpr int Erased = 2;
+constexpr int Refused = 3; // an operation refused, or an error
+} // namespace SoundCues
+
 class DeviceFeedback
 {
 public:

@@ -35,10 +35,6 @@ constexpr int MsgEraseFailed = 47;
 constexpr int MsgKeyRead = 67;
 constexpr int MsgCheckKey = 92;
 
-constexpr int CueWritten = 1;
-constexpr int CueErased = 2;
-constexpr int CueRefused = 3;
-
 } // namespace
 
 KeyOperations::KeyOperations(const Widgets& widgets, Services services, QObject* parent)
@@ -166,7 +162,7 @@ void KeyOperations::WriteResult(quint8 result)
 
 void KeyOperations::WriteSucceeded(quint8 result)
 {
-    m_s.feedback.SoundCue(CueWritten);
+    m_s.feedback.SoundCue(SoundCues::Written);
     m_s.timing.pause(AckPauseMs);
     Acknowledge();
     const QByteArray code = m_s.editor.TakeEditorCode();
@@ -196,7 +192,7 @@ void KeyOperations::EraseResult(quint8 result)
         m_s.timing.pause(AckPauseMs);
         Acknowledge();
         m_s.feedback.ShowStatusMessage(m_s.messageText(MsgErased));
-        m_s.feedback.SoundCue(CueErased);
+        m_s.feedback.SoundCue(SoundCues::Erased);
         break;
     case Protocol::ResultAlready:
         Refused(MsgAlreadyErased);
@@ -212,5 +208,5 @@ void KeyOperations::EraseResult(quint8 result)
 void KeyOperations::Refused(int message)
 {
     m_s.feedback.ShowStatusMessage(m_s.messageText(message));
-    m_s.feedback.SoundCue(CueRefused);
+    m_s.feedback.SoundCue(SoundCues::Refused);
 }
