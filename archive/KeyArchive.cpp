@@ -9,6 +9,7 @@
 #include "keys/KeyConversions.h"
 #include "keys/KeyEditor.h"
 #include "support/Clock.h"
+#include "support/OperatorError.h"
 #include "support/OperatorPrompts.h"
 
 #include <QAbstractButton>
@@ -57,6 +58,15 @@ void KeyArchive::RecordKeyInArchive(const QByteArray& code, const QByteArray& or
                                     bool isWrite)
 {
     DataSet& t = m_s.t;
+    // A comment the database refused must not stand in the way of a key: its error
+    // has been shown, and the key comes first.
+    if (t.IsEditing()) {
+        try {
+            t.Post();
+        } catch (const OperatorError&) {
+            t.Cancel();
+        }
+    }
     t.First();
     const QString keyText = CompactHexText(code);
     const bool sameAsFirst = !t.IsEmpty() && t.FieldByName("KEYCODE").AsString() == keyText;

@@ -3,6 +3,7 @@
 // copying its code, on a real database behind the whole main window.
 
 #include "app/KeysPageFixture.h"
+#include "archive/ArchiveList.h"
 #include "archive/KeyArchive.h"
 #include "support/OperatorError.h"
 #include "support/ui/RadioGroup.h"
@@ -231,6 +232,25 @@ private slots:
         }
         f.device("D");
         QCOMPARE(f.rows()[0].madeKeys, 1);
+    }
+
+    void aCommentTheDatabaseRefuses_doesNotStopTheNextKey()
+    {
+        KeysPageFixture f;
+        f.start();
+        f.layKey(KeyK, 1);
+        auto* gr = f.find<QTableView>("gr");
+        SecondConnection other(f.path("data/archive.gdb"));
+        other.Execute("UPDATE ARCH SET MAKED_KEYS = 0"); // holds the row locked
+        const QModelIndex comment = gr->model()->index(0, ArchiveListModel::Comment);
+        QVERIFY(gr->model()->setData(comment, "regular customer"));
+        QCOMPARE(f.prompts.asked.size(), 1); // the refused comment
+        QVERIFY(f.prompts.asked.first().startsWith("error: "));
+        f.layKey(KeyL, 1);
+        const QList<ArchiveRow> rows = f.rows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].keyCode, CompactHexText(KeyL));
+        QCOMPARE(f.window->database().t().State(), DataSetState::Browse);
     }
 
     void madeKeysPanel_showsTheCurrentRowsCount()
