@@ -158,8 +158,9 @@ TfmDOZEDIVMain::~TfmDOZEDIVMain()
 
 void TfmDOZEDIVMain::CreateArchiveUnits()
 {
-    m_archiveList = std::make_unique<ArchiveList>(m_database->t(), *Require<QTableView>(this, "gr"), *m_services.prompts);
-    KeyArchive::Widgets widgets{Require<QTableView>(this, "gr"),
+    auto* gr = Require<QTableView>(this, "gr");
+    m_archiveList = std::make_unique<ArchiveList>(m_database->t(), *gr, *m_services.prompts);
+    KeyArchive::Widgets widgets{gr,
                                 Require<QMenu>(this, "pm"),
                                 Require<QAction>(this, "ppReadCurrentToBuff"),
                                 Require<QAction>(this, "N1"),

@@ -113,7 +113,6 @@ void KeyArchive::RecordKeyInArchive(const QByteArray& code, const QByteArray& or
         t.Cancel();
         throw;
     }
-    ShowMakedKeysCount();
     // A write has already sounded its own cue, which the operator should hear out.
     if (!isWrite)
         m_s.feedback.SoundCue(SoundCues::Stored);

@@ -118,7 +118,7 @@ void KeyOperations::ReadKeyFrame(const QByteArray& code, quint8 deviceType)
     }
     m_w.bSave->setEnabled(true);
     m_s.conversions.ApplyReadKeyType(code, deviceType);
-    m_s.protocol.EmptyRxBuffer();
+    // RxBuffer was emptied by the dispatch as it took the frame.
     if (recordError)
         std::rethrow_exception(recordError);
     if (m_w.cbAutoWrite->isChecked()) {

@@ -29,7 +29,6 @@
 #include "fakes/ScriptedSetupPrompt.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -99,9 +98,7 @@ struct Program
 {
     explicit Program(int archiveRows)
     {
-        QDir(dir.path()).mkpath(QStringLiteral("data"));
-        if (!QFile::copy(ArchiveWithRows(archiveRows), dir.filePath(QStringLiteral("data/archive.gdb"))))
-            throw std::runtime_error("cannot copy the archive");
+        PlaceArchive(dir.path(), ArchiveWithRows(archiveRows));
         window = std::make_unique<TfmDOZEDIVMain>(ProgramServices{
             dir.filePath(QStringLiteral("krv-b7")), &timing, &clock, &prompts, &link, &setup, &sound});
         window->show();

@@ -12,8 +12,6 @@
 #include "fakes/ScriptedSetupPrompt.h"
 #include "db/FreshDatabase.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -34,9 +32,7 @@ struct WindowFixture
     void addDatabase()
     {
         const FreshDatabase fresh;
-        QDir(dir.path()).mkpath("data");
-        if (!QFile::copy(fresh.Path(), path("data/archive.gdb")))
-            throw std::runtime_error("cannot copy the fresh database");
+        PlaceArchive(dir.path(), fresh.Path());
     }
 
     // Builds the window; the port opens unless openError is set first.

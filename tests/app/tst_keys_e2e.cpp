@@ -196,8 +196,7 @@ struct LiveWindow
         settings.writeString("cp", "Port", sim.slavePath());
         settings.writeString("Vars", "cbAutoWrite_Checked", "False");
         const FreshDatabase fresh;
-        if (!QDir(dir.path()).mkpath("data") || !QFile::copy(fresh.Path(), path("data/archive.gdb")))
-            return false;
+        PlaceArchive(dir.path(), fresh.Path());
         window = std::make_unique<TfmDOZEDIVMain>(
             ProgramServices{path("krv-b7"), &timing, &clock, &prompts, &link, &setup, &sound});
         window->show();

@@ -10,6 +10,7 @@
 #include "db/Query.h"
 #include "db/Transaction.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -39,6 +40,16 @@ private:
     QTemporaryDir m_dir;
     QString m_path;
 };
+
+// Puts a copy of the database file `source` where the program in `programFolder`
+// looks for its archive (data/archive.gdb).
+inline void PlaceArchive(const QString& programFolder, const QString& source)
+{
+    const QDir folder(programFolder);
+    if (!folder.mkpath(QStringLiteral("data")) ||
+        !QFile::copy(source, folder.filePath(QStringLiteral("data/archive.gdb"))))
+        throw std::runtime_error("cannot place the archive in " + programFolder.toStdString());
+}
 
 // The first column of the first row of a select, read in the given transaction.
 inline QVariant Scalar(Transaction& transaction, const QString& sql)
