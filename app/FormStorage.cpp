@@ -1,6 +1,6 @@
 // The operator settings of section "Vars": window placement and eight stored values.
 
-#include "FormStorage.h"
+#include "app/FormStorage.h"
 
 #include "i18n/LangRes.h"
 #include "support/IniFile.h"

@@ -1,4 +1,4 @@
-#include "ShutdownSignals.h"
+#include "app/ShutdownSignals.h"
 
 #include <QSocketNotifier>
 
@@ -14,8 +14,8 @@ extern "C" void OnShutdownSignal(int signalNumber)
 {
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(signalNumber);
-    if (g_pipe[1] >= 0)
-        [[maybe_unused]] const ssize_t n = write(g_pipe[1], &byte, 1);
+    if (g_pipe[1] >= 0) [[maybe_unused]]
+        const ssize_t n = write(g_pipe[1], &byte, 1);
     errno = saved;
 }
 
@@ -42,7 +42,9 @@ ShutdownSignals::~ShutdownSignals()
 
 void ShutdownSignals::Install()
 {
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_handler = OnShutdownSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

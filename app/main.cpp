@@ -1,10 +1,10 @@
 // Program entry: one running copy, the application title, the main window and its
 // three dialogs, then the window loop.
 
-#include "GuardedApplication.h"
-#include "ShutdownSignals.h"
-#include "SingleInstance.h"
-#include "uEmulMain.h"
+#include "app/GuardedApplication.h"
+#include "app/ShutdownSignals.h"
+#include "app/SingleInstance.h"
+#include "app/uEmulMain.h"
 
 #include "device/QtSerialLink.h"
 #include "device/QtSoundPlayer.h"
@@ -33,8 +33,8 @@ int main(int argc, char* argv[])
     QtSerialLink link;
     DialogSerialSetupPrompt setupPrompt;
     QtSoundPlayer sound([] { QApplication::beep(); });
-    ProgramServices services{QCoreApplication::applicationFilePath(), &timing, &clock, &prompts, &link, &setupPrompt,
-                             &sound};
+    ProgramServices services{
+        QCoreApplication::applicationFilePath(), &timing, &clock, &prompts, &link, &setupPrompt, &sound};
 
     std::unique_ptr<TfmDOZEDIVMain> created;
     try {
@@ -48,7 +48,8 @@ int main(int argc, char* argv[])
     TfmDOZEDIVMain& window = *created;
     app.setGuard(&window.guard());
     ShutdownSignals::Install();
-    QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] { BringToFront(&window); });
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window,
+                     [&window] { BringToFront(&window); });
     QObject::connect(&shutdownSignals, &ShutdownSignals::shutdownRequested, &window, [&window] {
         // A termination signal closes the window as the operator would; an open box
         // or dialog is closed first so that nothing holds the close up.

@@ -1,13 +1,12 @@
-#include "uEmulMain.h"
+#include "app/uEmulMain.h"
 
-#include "FormStorage.h"
+#include "app/FormStorage.h"
+#include "app/design/WindowDesign.h"
 #include "archive/ArchiveList.h"
 #include "archive/KeyArchive.h"
 #include "db/ArchiveDatabase.h"
-#include "design/WindowDesign.h"
 #include "device/DeviceLink.h"
 #include "device/DeviceProtocol.h"
-#include "device/KeyOperations.h"
 #include "device/OperatorFeedback.h"
 #include "device/SerialLink.h"
 #include "i18n/FormLangRes.h"
@@ -16,19 +15,21 @@
 #include "i18n/MsgLangRes.h"
 #include "keys/KeyConversions.h"
 #include "keys/KeyEditor.h"
+#include "operations/KeyOperations.h"
 #include "support/Clock.h"
 #include "support/OperatorPrompts.h"
 #include "support/Timing.h"
+#include "support/ui/Components.h"
 #include "support/ui/Lamp.h"
 #include "support/ui/RadioGroup.h"
 #include "support/ui/RichTextReader.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -40,7 +41,7 @@
 #include <QTableView>
 #include <QTextBrowser>
 
-using WindowDesign::Require;
+using Components::Require;
 
 namespace {
 constexpr int DesignWidth = 744;
@@ -62,8 +63,7 @@ QString SettingsFileOf(const QString& executablePath)
 } // namespace
 
 TfmDOZEDIVMain::TfmDOZEDIVMain(const ProgramServices& services, QWidget* parent)
-    : QMainWindow(parent), m_services(services),
-      m_guard(*services.prompts, MessageTextSource())
+    : QMainWindow(parent), m_services(services), m_guard(*services.prompts, MessageTextSource())
 {
     setObjectName("fmDOZEDIVMain");
     setWindowTitle("KRV-B7");
@@ -145,9 +145,10 @@ void TfmDOZEDIVMain::CreateKeyUnits()
                                      [this](const QString& text) { m_feedback->ShowStatusMessage(text); },
                                      [this] { m_keyOperations->bSaveClick(); }});
     m_conversions = std::make_unique<KeyConversions>(
-        *m_editor, KeyConversions::Widgets{Require<RadioGroup>(this, "rg02"), Require<RadioGroup>(this, "rg04"),
-                                           Require<RadioGroup>(this, "rgMetacomType"),
-                                           Require<RadioGroup>(this, "rgCyfralType")});
+        *m_editor,
+        KeyConversions::Widgets{Require<RadioGroup>(this, "rg02"), Require<RadioGroup>(this, "rg04"),
+                                Require<RadioGroup>(this, "rgMetacomType"),
+                                Require<RadioGroup>(this, "rgCyfralType")});
 }
 
 TfmDOZEDIVMain::~TfmDOZEDIVMain()
@@ -168,8 +169,8 @@ void TfmDOZEDIVMain::CreateArchiveUnits()
                                 Require<QLabel>(this, "lMakedKeysCount"),
                                 Require<QPushButton>(this, "bSave")};
     m_archive = std::make_unique<KeyArchive>(
-        widgets, KeyArchive::Services{m_database->t(), *m_editor, *m_conversions, *m_feedback, *m_services.prompts,
-                                      *m_services.clock, MessageTextSource(),
+        widgets, KeyArchive::Services{m_database->t(), *m_editor, *m_conversions, *m_feedback,
+                                      *m_services.prompts, *m_services.clock, MessageTextSource(),
                                       [this] { return m_protocol->PendingOperation(); }});
     connect(widgets.ppReadCurrentToBuff, &QAction::triggered, this,
             m_guard.Guarded([this] { m_archive->ppReadCurrentToBuffClick(); }));
@@ -178,9 +179,10 @@ void TfmDOZEDIVMain::CreateArchiveUnits()
 
 void TfmDOZEDIVMain::CreateKeyOperations()
 {
-    KeyOperations::Widgets widgets{Require<QPushButton>(this, "bSave"), Require<QCheckBox>(this, "cbAutoWrite"),
-                                   Require<QCheckBox>(this, "cbEraseBeforeWrite"), Require<QCheckBox>(this, "cbInc"),
-                                   Require<QCheckBox>(this, "cbRnd")};
+    KeyOperations::Widgets widgets{Require<QPushButton>(this, "bSave"),
+                                   Require<QCheckBox>(this, "cbAutoWrite"),
+                                   Require<QCheckBox>(this, "cbEraseBeforeWrite"),
+                                   Require<QCheckBox>(this, "cbInc"), Require<QCheckBox>(this, "cbRnd")};
     m_keyOperations = std::make_unique<KeyOperations>(
         widgets, KeyOperations::Services{*m_protocol, *m_services.link, *m_services.timing, *m_feedback,
                                          *m_services.prompts, *m_editor, *m_conversions, *m_archive,
@@ -190,7 +192,8 @@ void TfmDOZEDIVMain::CreateKeyOperations()
     KeyOperations* operations = m_keyOperations.get();
     connect(Require<QPushButton>(this, "bRead"), &QPushButton::clicked, this,
             m_guard.Guarded([operations] { operations->bReadClick(); }));
-    connect(widgets.bSave, &QAbstractButton::clicked, this, m_guard.Guarded([operations] { operations->bSaveClick(); }));
+    connect(widgets.bSave, &QAbstractButton::clicked, this,
+            m_guard.Guarded([operations] { operations->bSaveClick(); }));
     connect(Require<QPushButton>(this, "bCreate"), &QPushButton::clicked, this,
             m_guard.Guarded([operations] { operations->bCreateClick(); }));
     connect(Require<QPushButton>(this, "bDel"), &QPushButton::clicked, this,
@@ -246,13 +249,15 @@ void TfmDOZEDIVMain::CreateDeviceUnits()
         {}, // service access comes with the Service page's units
         [this](int keyType) { m_editor->SetCurrentKeyType(keyType); },
     };
-    m_feedback = std::make_unique<OperatorFeedback>(feedback, hooks, *m_services.timing, *m_services.sound,
-                                                    QDir(ProgramFolderOf(m_services.executablePath)).filePath("sound"));
+    m_feedback = std::make_unique<OperatorFeedback>(
+        feedback, hooks, *m_services.timing, *m_services.sound,
+        QDir(ProgramFolderOf(m_services.executablePath)).filePath("sound"));
     connect(Require<QPushButton>(this, "SpeedButton3"), &QPushButton::clicked, this,
             m_guard.Guarded([this] { m_feedback->SpeedButton3Click(); }));
 
     const auto messageText = MessageTextSource();
-    m_protocol = std::make_unique<DeviceProtocol>(*m_services.link, *m_services.timing, *m_feedback, messageText);
+    m_protocol =
+        std::make_unique<DeviceProtocol>(*m_services.link, *m_services.timing, *m_feedback, messageText);
 
     DeviceLink::Controls link{Require<QPushButton>(this, "bOpenClose"), Require<Lamp>(this, "ComLed1"),
                               Require<QPushButton>(this, "bOption"),    Require<QPushButton>(this, "bRead"),
@@ -261,9 +266,11 @@ void TfmDOZEDIVMain::CreateDeviceUnits()
     m_deviceLink = std::make_unique<DeviceLink>(*m_services.link, *m_protocol, link, *m_services.prompts,
                                                 *m_services.setupPrompt, messageText,
                                                 SettingsFileOf(m_services.executablePath));
-    connect(link.bOpenClose, &QPushButton::clicked, this, m_guard.Guarded([this] { m_deviceLink->bOpenCloseClick(); }));
+    connect(link.bOpenClose, &QPushButton::clicked, this,
+            m_guard.Guarded([this] { m_deviceLink->bOpenCloseClick(); }));
     connect(link.ComLed1, &Lamp::clicked, this, m_guard.Guarded([this] { m_deviceLink->ComLed1Click(); }));
-    connect(link.bOption, &QPushButton::clicked, this, m_guard.Guarded([this] { m_deviceLink->bOptionClick(); }));
+    connect(link.bOption, &QPushButton::clicked, this,
+            m_guard.Guarded([this] { m_deviceLink->bOptionClick(); }));
 }
 
 void TfmDOZEDIVMain::FormCreate()
@@ -287,10 +294,11 @@ void TfmDOZEDIVMain::FormCreate()
 
     m_storage = std::make_unique<FormStorage>(
         *this,
-        StoredComponents{Require<QCheckBox>(this, "cbAutoWrite"), Require<QCheckBox>(this, "cbEraseBeforeWrite"),
-                         Require<RadioGroup>(this, "rgCyfralType"), Require<RadioGroup>(this, "rgMetacomType"),
-                         m_formLang, m_menuLang, m_msgLang, Require<RadioGroup>(this, "rbLang"),
-                         [this] { m_languageSwitch->rbLangClick(); }},
+        StoredComponents{Require<QCheckBox>(this, "cbAutoWrite"),
+                         Require<QCheckBox>(this, "cbEraseBeforeWrite"),
+                         Require<RadioGroup>(this, "rgCyfralType"),
+                         Require<RadioGroup>(this, "rgMetacomType"), m_formLang, m_menuLang, m_msgLang,
+                         Require<RadioGroup>(this, "rbLang"), [this] { m_languageSwitch->rbLangClick(); }},
         m_settingsFile);
 
     // A database that cannot be opened stops creation here: the error is shown and
@@ -302,8 +310,8 @@ void TfmDOZEDIVMain::ClearStartupTexts()
 {
     Require<QLabel>(this, "lMess")->clear();
     Require<QLabel>(this, "lMessService")->clear();
-    for (const char* name : {"lAllWrite", "lAllErase", "lDallas", "lMetakom", "lMetakom1", "lMetakom2", "lCyf",
-                             "lCyf1", "lCyf2", "lCyf3", "lTotalKeys"})
+    for (const char* name : {"lAllWrite", "lAllErase", "lDallas", "lMetakom", "lMetakom1", "lMetakom2",
+                             "lCyf", "lCyf1", "lCyf2", "lCyf3", "lTotalKeys"})
         Require<QLabel>(this, name)->setText("0");
     Require<QSpinBox>(this, "lLimit")->setValue(0);
 }
@@ -341,8 +349,9 @@ void TfmDOZEDIVMain::FormShow()
 void TfmDOZEDIVMain::PageControlChange(int index)
 {
     static const QHash<QString, DevicePage> pagesByName{
-        {"tsKeys", DevicePage::Keys},         {"tsOrder", DevicePage::Order}, {"tsService", DevicePage::Service},
-        {"tsNotepad", DevicePage::Notepad},   {"tsCyf", DevicePage::Cyfral},  {"tsTerminal", DevicePage::Terminal},
+        {"tsKeys", DevicePage::Keys},       {"tsOrder", DevicePage::Order},
+        {"tsService", DevicePage::Service}, {"tsNotepad", DevicePage::Notepad},
+        {"tsCyf", DevicePage::Cyfral},      {"tsTerminal", DevicePage::Terminal},
         {"tsInfo", DevicePage::Info},
     };
     const QString name = m_pages->widget(index)->objectName();

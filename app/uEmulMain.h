@@ -4,7 +4,7 @@
 // the handler guard) and runs the start-up, first-show, page-change and shutdown
 // steps in their fixed order. It holds no business logic of its own.
 
-#include "HandlerGuard.h"
+#include "app/HandlerGuard.h"
 #include "i18n/MessageCatalog.h"
 
 #include <QMainWindow>
@@ -35,7 +35,8 @@ class QWidget;
 class Timing;
 
 // What the window needs from outside; production and tests fill it differently.
-struct ProgramServices {
+struct ProgramServices
+{
     QString executablePath; // the settings file and program folder derive from it
     Timing* timing = nullptr;
     Clock* clock = nullptr;

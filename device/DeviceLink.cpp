@@ -1,9 +1,9 @@
 // The device switch, the port settings button, and the link's start-up and shutdown.
 
-#include "DeviceLink.h"
+#include "device/DeviceLink.h"
 
-#include "DeviceModes.h"
-#include "Protocol.h"
+#include "device/DeviceModes.h"
+#include "device/Protocol.h"
 
 #include "support/IniFile.h"
 #include "support/OperatorError.h"

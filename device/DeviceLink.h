@@ -12,9 +12,9 @@
 // throws OperatorError when the greeting cannot be sent). It handles the link's
 // afterOpen/afterClose and the protocol's deviceSilent itself.
 
-#include "DeviceProtocol.h"
-#include "SerialLink.h"
-#include "SerialSetupDialog.h"
+#include "device/DeviceProtocol.h"
+#include "device/SerialLink.h"
+#include "device/SerialSetupDialog.h"
 
 #include "support/OperatorPrompts.h"
 

@@ -1,10 +1,10 @@
 // Receive dispatch of the device protocol: each rule below is tried in order on the
 // piece just read, and the first one that finishes ends the handling.
 
-#include "DeviceProtocol.h"
+#include "device/DeviceProtocol.h"
 
-#include "DeviceModes.h"
-#include "Protocol.h"
+#include "device/DeviceModes.h"
+#include "device/Protocol.h"
 
 #include "keys/KeyCode.h"
 

@@ -14,9 +14,9 @@
 // It handles link.rxChar itself. TimerFirstConnect runs from construction, as the
 // window's timer does from the moment the window exists.
 
-#include "DeviceFeedback.h"
-#include "DeviceReactions.h"
-#include "SerialLink.h"
+#include "device/DeviceFeedback.h"
+#include "device/DeviceReactions.h"
+#include "device/SerialLink.h"
 
 #include "support/Timing.h"
 
@@ -26,7 +26,16 @@
 #include <memory>
 
 // The pages of the main window, as far as the device cares.
-enum class DevicePage { Keys, Order, Service, Notepad, Cyfral, Terminal, Info };
+enum class DevicePage
+{
+    Keys,
+    Order,
+    Service,
+    Notepad,
+    Cyfral,
+    Terminal,
+    Info
+};
 
 class DeviceProtocol : public QObject
 {

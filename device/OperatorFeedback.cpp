@@ -1,8 +1,8 @@
 // Mode display, self-clearing message lines, sound cues and the traffic log.
 
-#include "OperatorFeedback.h"
+#include "device/OperatorFeedback.h"
 
-#include "DeviceModes.h"
+#include "device/DeviceModes.h"
 #include "support/ui/Lamp.h"
 
 #include <QCheckBox>

@@ -9,8 +9,8 @@
 // and SpeedButton3.clicked -> SpeedButton3Click. The timers tMess and tMessService
 // are its own.
 
-#include "DeviceFeedback.h"
-#include "SoundPlayer.h"
+#include "device/DeviceFeedback.h"
+#include "device/SoundPlayer.h"
 
 #include "support/Timing.h"
 

@@ -1,6 +1,6 @@
 // The production serial link over QSerialPort.
 
-#include "QtSerialLink.h"
+#include "device/QtSerialLink.h"
 
 #include "support/OperatorError.h"
 

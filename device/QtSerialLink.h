@@ -8,7 +8,7 @@
 // closes the link as the switch would: afterClose() follows and nothing more is
 // sent. Modem-line calls that a pseudo-terminal refuses are not errors.
 
-#include "SerialLink.h"
+#include "device/SerialLink.h"
 
 #include <QSerialPort>
 

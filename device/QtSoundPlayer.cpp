@@ -1,6 +1,6 @@
 // Sound cues through QSoundEffect, with the system beep as the fallback.
 
-#include "QtSoundPlayer.h"
+#include "device/QtSoundPlayer.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 // Settings changes of the serial link, common to every implementation.
 
-#include "SerialLink.h"
+#include "device/SerialLink.h"
 
 void SerialLink::ApplySettings(const SerialSettings& settings)
 {

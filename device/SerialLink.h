@@ -4,7 +4,7 @@
 // bytes, and notifications on the user-interface thread. Production runs over
 // QSerialPort (QtSerialLink); unit tests use an in-memory link.
 
-#include "SerialSettings.h"
+#include "device/SerialSettings.h"
 
 #include <QByteArray>
 #include <QObject>

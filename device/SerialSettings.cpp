@@ -1,6 +1,6 @@
 // Line settings of the serial link and their stored form in section "cp".
 
-#include "SerialSettings.h"
+#include "device/SerialSettings.h"
 
 #include "support/IniFile.h"
 

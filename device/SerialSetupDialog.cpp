@@ -1,6 +1,6 @@
 // The port settings dialog and its production prompt.
 
-#include "SerialSetupDialog.h"
+#include "device/SerialSetupDialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -4,7 +4,7 @@
 // control), "OK" (default) and "Cancel". SerialSetupPrompt is the seam the switch
 // unit asks through, so tests can script the operator's choice.
 
-#include "SerialSettings.h"
+#include "device/SerialSettings.h"
 
 #include <QDialog>
 #include <optional>

@@ -1,6 +1,6 @@
 // The captions and text lists each kind of Qt widget publishes to translation.
 
-#include "ComponentTexts.h"
+#include "i18n/ComponentTexts.h"
 
 #include "support/ui/RadioGroup.h"
 

@@ -1,11 +1,11 @@
 // Translation of a window: font, own caption, then its components in design order.
 
-#include "FormLangRes.h"
+#include "i18n/FormLangRes.h"
 
-#include "ComponentTexts.h"
-#include "LanguageFile.h"
+#include "i18n/ComponentTexts.h"
+#include "i18n/LanguageFile.h"
 
-#include "app/design/WindowDesign.h"
+#include "support/ui/Components.h"
 
 #include <QFontInfo>
 #include <QWidget>
@@ -58,7 +58,7 @@ void TsmlFormLangRes::Translate(LanguageFile& file)
     QWidget* form = Form();
     TranslateFont(file);
     TranslateComponent(file, form, form->objectName());
-    for (QObject* component : WindowDesign::ComponentsInDesignOrder(form)) {
+    for (QObject* component : Components::InDesignOrder(form)) {
         if (component != form && !BelongsToOtherForm(component, form))
             TranslateComponent(file, component, component->objectName());
     }

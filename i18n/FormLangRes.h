@@ -7,7 +7,7 @@
 //
 // Keys: Form_FontName, Form_FontSize, Name_Property, Name_Property[N].
 
-#include "LangRes.h"
+#include "i18n/LangRes.h"
 
 #include <QStringList>
 

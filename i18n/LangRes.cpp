@@ -1,9 +1,9 @@
 // The language component base: owner rule, language file path, Active.
 
-#include "LangRes.h"
+#include "i18n/LangRes.h"
 
-#include "ComponentTexts.h"
-#include "LanguageFile.h"
+#include "i18n/ComponentTexts.h"
+#include "i18n/LanguageFile.h"
 
 #include "support/OperatorError.h"
 

@@ -1,6 +1,6 @@
 // ReadOrSeed: an entry of a language file replaces a text, or the text fills it in.
 
-#include "LanguageFile.h"
+#include "i18n/LanguageFile.h"
 
 std::optional<QString> ReadOrSeed(LanguageFile& file, const QString& key, const QString& current)
 {

@@ -1,8 +1,8 @@
 // rbLangClick: the language choice handed to the three language components.
 
-#include "LanguageSwitch.h"
+#include "i18n/LanguageSwitch.h"
 
-#include "LangRes.h"
+#include "i18n/LangRes.h"
 
 #include "support/ui/RadioGroup.h"
 

@@ -1,8 +1,8 @@
 // Translation of the captions of a menu's items.
 
-#include "MenuLangRes.h"
+#include "i18n/MenuLangRes.h"
 
-#include "LanguageFile.h"
+#include "i18n/LanguageFile.h"
 
 #include <QAction>
 

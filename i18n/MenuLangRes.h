@@ -3,7 +3,7 @@
 // then its sub-items), under the keys ItemName_Caption. Setting Menu starts a pass;
 // the reference clears itself when the menu is destroyed.
 
-#include "LangRes.h"
+#include "i18n/LangRes.h"
 
 #include <QMenu>
 #include <QPointer>

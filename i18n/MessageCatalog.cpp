@@ -1,8 +1,9 @@
-#include "MessageCatalog.h"
+#include "i18n/MessageCatalog.h"
 
 namespace {
 
-struct Entry {
+struct Entry
+{
     int number;
     const char* text;
 };

@@ -1,8 +1,8 @@
 // Translation of the message catalog, line by line.
 
-#include "MsgLangRes.h"
+#include "i18n/MsgLangRes.h"
 
-#include "LanguageFile.h"
+#include "i18n/LanguageFile.h"
 
 #include <QScopedValueRollback>
 

@@ -5,8 +5,8 @@
 // the pass's own changes do not. Lines are never added or removed, so keys in the
 // file that the catalog lacks change nothing.
 
-#include "LangRes.h"
-#include "MessageCatalog.h"
+#include "i18n/LangRes.h"
+#include "i18n/MessageCatalog.h"
 
 class TsmlMsgLangRes : public TsmlLangRes
 {

@@ -1,6 +1,6 @@
-#include "CyfralCodeTable.h"
+#include "keys/CyfralCodeTable.h"
 
-#include "CyfralTableLayout.h"
+#include "keys/CyfralTableLayout.h"
 #include "support/OperatorError.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "KeyCode.h"
+#include "keys/KeyCode.h"
 
 #include "support/OperatorError.h"
 
@@ -10,7 +10,8 @@ QString KeyTypeShortName(int keyType)
 
 QString KeyTypeLongName(int keyType)
 {
-    static const char* const names[] = {"Dallas", "Метаком-1", "Метаком-2", "Cyfral-1", "Cyfral-2", "Cyfral-3"};
+    static const char* const names[] = {"Dallas",   "Метаком-1", "Метаком-2",
+                                        "Cyfral-1", "Cyfral-2",  "Cyfral-3"};
     return keyType >= 1 && keyType <= 6 ? QString::fromUtf8(names[keyType - 1]) : QString();
 }
 

@@ -1,5 +1,5 @@
 // The Metakom and Cyfral choices and how a read or loaded key is shown.
-#include "KeyConversions.h"
+#include "keys/KeyConversions.h"
 
 #include "keys/KeyEditor.h"
 #include "keys/KeyVariants.h"

@@ -1,6 +1,6 @@
 // The key editor: shows and takes codes, filters typing, moves the focus as boxes
 // fill, and the paste, increment and random code shortcuts.
-#include "KeyEditor.h"
+#include "keys/KeyEditor.h"
 
 #include "support/Clock.h"
 #include "support/OperatorError.h"

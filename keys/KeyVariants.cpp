@@ -1,6 +1,6 @@
-#include "KeyVariants.h"
+#include "keys/KeyVariants.h"
 
-#include "KeyCode.h"
+#include "keys/KeyCode.h"
 
 namespace {
 // Zero-based index of a code position 1..8.

@@ -1,4 +1,4 @@
-#include "Timing.h"
+#include "support/Timing.h"
 
 #include <QThread>
 #include <QTimer>

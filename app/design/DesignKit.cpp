@@ -1,4 +1,4 @@
-#include "DesignKit.h"
+#include "app/design/DesignKit.h"
 
 #include "support/ui/RadioGroup.h"
 

@@ -1,8 +1,8 @@
 // The Keys page: the device switch and mode lamps, the action buttons, the key
 // editor, the Metakom and Cyfral choices, the status line and the key archive list.
 
-#include "DesignKit.h"
-#include "WindowDesign.h"
+#include "app/design/DesignKit.h"
+#include "app/design/WindowDesign.h"
 
 #include "support/ui/Lamp.h"
 #include "support/ui/RadioGroup.h"

@@ -1,8 +1,8 @@
 // The main window's frame (page control and pages), the three dialogs, and the
 // lookup of components by name.
 
-#include "DesignKit.h"
-#include "WindowDesign.h"
+#include "app/design/DesignKit.h"
+#include "app/design/WindowDesign.h"
 
 #include <QDateEdit>
 #include <QDialog>
@@ -10,8 +10,6 @@
 #include <QMainWindow>
 #include <QRadioButton>
 #include <QTabWidget>
-
-#include <stdexcept>
 
 using namespace DesignKit;
 
@@ -23,15 +21,16 @@ QTabWidget* BuildMainWindow(QMainWindow* window)
     pages->setObjectName("PageControl");
     window->setCentralWidget(pages);
 
-    struct PageSpec {
+    struct PageSpec
+    {
         const char* name;
         const char* caption;
         void (*build)(QWidget*);
     };
     const PageSpec specs[] = {
-        {"tsKeys", " Ключи   ", BuildKeysPage},        {"tsOrder", "Товарный чек", BuildOrderPage},
-        {"tsService", "Сервис ", BuildServicePage},     {"tsNotepad", "Блокнот", BuildNotepadPage},
-        {"tsCyf", " Цифрал", BuildCyfralPage},          {"tsTerminal", "Терминал", BuildTerminalPage},
+        {"tsKeys", " Ключи   ", BuildKeysPage},     {"tsOrder", "Товарный чек", BuildOrderPage},
+        {"tsService", "Сервис ", BuildServicePage}, {"tsNotepad", "Блокнот", BuildNotepadPage},
+        {"tsCyf", " Цифрал", BuildCyfralPage},      {"tsTerminal", "Терминал", BuildTerminalPage},
         {"tsInfo", "Инфо", BuildInfoPage},
     };
     for (const PageSpec& spec : specs) {
@@ -67,8 +66,8 @@ QRadioButton* Radio(QWidget* parent, const QString& name, const QString& caption
 }
 
 // Both print dialogs: two choices, a period and an OK button.
-void BuildPeriodDialog(QDialog* dialog, const QString& caption, const QString& allName, const QString& allText,
-                       const QString& rangeText, const QString& beginName)
+void BuildPeriodDialog(QDialog* dialog, const QString& caption, const QString& allName,
+                       const QString& allText, const QString& rangeText, const QString& beginName)
 {
     dialog->setWindowTitle(caption);
     auto* grid = new QGridLayout(dialog);
@@ -91,7 +90,8 @@ void BuildPeriodDialog(QDialog* dialog, const QString& caption, const QString& a
 
 void BuildPrintSetupDialog(QDialog* dialog)
 {
-    BuildPeriodDialog(dialog, "Настройка печати", "rbAll", "Печатать весь архив", "Печатать диапазон", "dtStart");
+    BuildPeriodDialog(dialog, "Настройка печати", "rbAll", "Печатать весь архив", "Печатать диапазон",
+                      "dtStart");
 }
 
 void BuildStatOfDayDialog(QDialog* dialog)
@@ -125,39 +125,6 @@ void BuildNewPassDialog(QDialog* dialog)
     row->addWidget(ok);
     row->addWidget(cancel);
     col->addWidget(buttons);
-}
-
-namespace {
-void CollectInDesignOrder(QObject* object, QList<QObject*>& out)
-{
-    if (!object->objectName().isEmpty())
-        out << object;
-    if (auto* tabs = qobject_cast<QTabWidget*>(object)) {
-        // The pages live in the page control's internal stack, whose child order is
-        // not the tab order.
-        for (int i = 0; i < tabs->count(); ++i)
-            CollectInDesignOrder(tabs->widget(i), out);
-        return;
-    }
-    for (QObject* child : object->children())
-        CollectInDesignOrder(child, out);
-}
-} // namespace
-
-QList<QObject*> ComponentsInDesignOrder(QObject* root)
-{
-    QList<QObject*> out;
-    CollectInDesignOrder(root, out);
-    return out;
-}
-
-QObject* RequireObject(const QObject* root, const QString& name, const char* className)
-{
-    const QList<QObject*> found = root->findChildren<QObject*>(name);
-    for (QObject* object : found)
-        if (object->inherits(className))
-            return object;
-    throw std::logic_error(QString("the design has no %1 named %2").arg(className, name).toStdString());
 }
 
 } // namespace WindowDesign

@@ -1,7 +1,7 @@
 // The receipts, Notepad, Cyfral, Terminal and Info pages.
 
-#include "DesignKit.h"
-#include "WindowDesign.h"
+#include "app/design/DesignKit.h"
+#include "app/design/WindowDesign.h"
 
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -73,8 +73,9 @@ void BuildCyfralPage(QWidget* page)
     QFrame* navigator = Panel(left, "DBNavigator1");
     QHBoxLayout* nav = Row(navigator, 2);
     nav->setContentsMargins(0, 0, 0, 0);
-    for (const auto& [name, glyph, hint] : {std::tuple{"nbInsert", "+", "Добавить"}, std::tuple{"nbDelete", "-", "Удалить"},
-                                           std::tuple{"nbPost", "✓", "Сохранить"}, std::tuple{"nbCancel", "✗", "Отменить"}}) {
+    for (const auto& [name, glyph, hint] :
+         {std::tuple{"nbInsert", "+", "Добавить"}, std::tuple{"nbDelete", "-", "Удалить"},
+          std::tuple{"nbPost", "✓", "Сохранить"}, std::tuple{"nbCancel", "✗", "Отменить"}}) {
         auto* button = new QToolButton(navigator);
         button->setObjectName(name);
         button->setText(QString::fromUtf8(glyph));

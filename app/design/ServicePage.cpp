@@ -1,8 +1,8 @@
 // The Service page: login and master key, device counters and limit, key-type
 // preferences, the interface language, key statistics, tariffs and database upkeep.
 
-#include "DesignKit.h"
-#include "WindowDesign.h"
+#include "app/design/DesignKit.h"
+#include "app/design/WindowDesign.h"
 
 #include "support/ui/RadioGroup.h"
 
@@ -63,9 +63,9 @@ QWidget* BuildMadeKeys(QWidget* parent)
     auto* grid = new QGridLayout(box);
     grid->setVerticalSpacing(1);
     const QList<std::pair<const char*, const char*>> lines{
-        {"lDallas", "Даллас"},        {"lMetakom", "Метаком"},      {"lMetakom1", "- инверт."},
-        {"lMetakom2", "- неинверт."}, {"lCyf", "Цифрал"},           {"lCyf1", "- цифрал 1"},
-        {"lCyf2", "- цифрал 2"},      {"lCyf3", "- цифрал 3"},      {"lTotalKeys", "Всего:"},
+        {"lDallas", "Даллас"},        {"lMetakom", "Метаком"}, {"lMetakom1", "- инверт."},
+        {"lMetakom2", "- неинверт."}, {"lCyf", "Цифрал"},      {"lCyf1", "- цифрал 1"},
+        {"lCyf2", "- цифрал 2"},      {"lCyf3", "- цифрал 3"}, {"lTotalKeys", "Всего:"},
     };
     int row = 0;
     for (const auto& [name, caption] : lines) {
@@ -154,8 +154,8 @@ void BuildServicePage(QWidget* page)
     leftCol->addWidget(BuildCounters(left));
     leftCol->addWidget(Radios(left, "rgMetacomType", "Устанавливть при считывании метакома",
                               {"Не инвертировать", "Инвертировать"}, 2));
-    leftCol->addWidget(
-        Radios(left, "rgCyfralType", "Выбирать при считывании цифрала", {"Cyfral-1", "Cyfral-2", "Cyfral-3"}, 3));
+    leftCol->addWidget(Radios(left, "rgCyfralType", "Выбирать при считывании цифрала",
+                              {"Cyfral-1", "Cyfral-2", "Cyfral-3"}, 3));
     RadioGroup* lang = Radios(left, "rbLang", "Interface language", {"Russian", "English"}, 2);
     SetBold(lang);
     leftCol->addWidget(lang);

@@ -33,18 +33,4 @@ void BuildPrintSetupDialog(QDialog* dialog);
 void BuildStatOfDayDialog(QDialog* dialog);
 void BuildNewPassDialog(QDialog* dialog);
 
-// Every named component below root (root first), in design order: depth first,
-// parents before children, the pages of a page control in tab order. Internal
-// objects of Qt's widgets (no object name) are passed over but their named
-// descendants are not.
-QList<QObject*> ComponentsInDesignOrder(QObject* root);
-
-// The component of the given name and class below root; throws std::logic_error
-// when the design lacks it, so a misspelt name fails at once instead of later.
-QObject* RequireObject(const QObject* root, const QString& name, const char* className);
-template <typename T> T* Require(const QObject* root, const QString& name)
-{
-    return static_cast<T*>(RequireObject(root, name, T::staticMetaObject.className()));
-}
-
 } // namespace WindowDesign

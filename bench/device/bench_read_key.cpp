@@ -19,6 +19,7 @@
 #include "device/DeviceProtocol.h"
 #include "device/Protocol.h"
 #include "keys/KeyCode.h"
+#include "support/ui/Components.h"
 
 #include "db/FreshDatabase.h"
 #include "fakes/FixedClock.h"
@@ -78,14 +79,15 @@ const QString& ArchiveWithRows(int rows)
         ArchiveDatabase database;
         database.Open(path);
         Query& query = database.tQuery();
-        query.SetSql(QStringLiteral(
-                         "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
-                         "WHILE (I < %1) DO BEGIN I = I + 1; "
-                         "INSERT INTO ARCH (ID, C1, C2, C3, C4, C5, C6, C7, C8, MAKED_KEYS, KEY_TYPE, ENTER_MODE, "
-                         "DATETIME, ORIGINALKEY) VALUES (GEN_ID(GEN_ARCH_ID, 1), 'A2', '00', '00', '00', '01', "
-                         "'B8', '1C', '02', MOD(:I, 3), MOD(:I, 6) + 1, 1, "
-                         "CAST('01.03.2024' AS DATE) + :I / 1440.0, 'A200000001B81C02'); END END")
-                         .arg(rows));
+        query.SetSql(
+            QStringLiteral(
+                "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
+                "WHILE (I < %1) DO BEGIN I = I + 1; "
+                "INSERT INTO ARCH (ID, C1, C2, C3, C4, C5, C6, C7, C8, MAKED_KEYS, KEY_TYPE, ENTER_MODE, "
+                "DATETIME, ORIGINALKEY) VALUES (GEN_ID(GEN_ARCH_ID, 1), 'A2', '00', '00', '00', '01', "
+                "'B8', '1C', '02', MOD(:I, 3), MOD(:I, 6) + 1, 1, "
+                "CAST('01.03.2024' AS DATE) + :I / 1440.0, 'A200000001B81C02'); END END")
+                .arg(rows));
         query.ExecQuery();
         query.GetTransaction().Commit();
     }
@@ -102,7 +104,7 @@ struct Program
         window = std::make_unique<TfmDOZEDIVMain>(ProgramServices{
             dir.filePath(QStringLiteral("krv-b7")), &timing, &clock, &prompts, &link, &setup, &sound});
         window->show();
-        WindowDesign::Require<QCheckBox>(window.get(), QStringLiteral("cbAutoWrite"))->setChecked(false);
+        Components::Require<QCheckBox>(window.get(), QStringLiteral("cbAutoWrite"))->setChecked(false);
         link.inject(QByteArray(1, char(Protocol::Ack)));
         prompts.asked.clear();
         timing.clearPauses();

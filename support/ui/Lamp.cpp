@@ -1,4 +1,4 @@
-#include "Lamp.h"
+#include "support/ui/Lamp.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "RadioGroup.h"
+#include "support/ui/RadioGroup.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

@@ -9,6 +9,7 @@
 #include "db/ArchiveDatabase.h"
 #include "device/DeviceProtocol.h"
 #include "keys/KeyEditor.h"
+#include "support/ui/Components.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -56,7 +57,10 @@ struct KeysPageFixture : WindowFixture
     }
     QByteArray sent() const { return link.written(); }
 
-    template <typename T> T* find(const QString& name) const { return WindowDesign::Require<T>(window.get(), name); }
+    template <typename T> T* find(const QString& name) const
+    {
+        return Components::Require<T>(window.get(), name);
+    }
     QCheckBox* check(const QString& name) const { return find<QCheckBox>(name); }
     QAbstractButton* button(const QString& name) const { return find<QAbstractButton>(name); }
     QString status() const { return find<QLabel>("lMess")->text(); }
@@ -82,14 +86,15 @@ struct KeysPageFixture : WindowFixture
     QList<ArchiveRow> rows() const
     {
         DataSetConfig config;
-        config.selectSql = "SELECT KEYCODE, MAKED_KEYS, KEY_TYPE, ENTER_MODE, ORIGINALKEY, C1 FROM ARCH ORDER BY ID DESC";
+        config.selectSql =
+            "SELECT KEYCODE, MAKED_KEYS, KEY_TYPE, ENTER_MODE, ORIGINALKEY, C1 FROM ARCH ORDER BY ID DESC";
         DataSet select(window->database().tr(), nullptr, config);
         select.Open();
         QList<ArchiveRow> result;
         for (select.First(); !select.Eof(); select.Next())
-            result << ArchiveRow{select.FieldAt(0).AsString(), select.FieldAt(1).AsInteger(),
+            result << ArchiveRow{select.FieldAt(0).AsString(),  select.FieldAt(1).AsInteger(),
                                  select.FieldAt(2).AsInteger(), select.FieldAt(3).AsInteger(),
-                                 select.FieldAt(4).AsString(), select.FieldAt(5).AsString()};
+                                 select.FieldAt(4).AsString(),  select.FieldAt(5).AsString()};
         return result;
     }
 

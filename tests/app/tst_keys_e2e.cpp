@@ -16,6 +16,7 @@
 #include "keys/KeyCode.h"
 #include "support/IniFile.h"
 #include "support/Timing.h"
+#include "support/ui/Components.h"
 
 #include "fakes/FixedClock.h"
 #include "fakes/RecordingSoundPlayer.h"
@@ -212,7 +213,7 @@ struct LiveWindow
 
     template <typename T> T* find(const QString& name) const
     {
-        return WindowDesign::Require<T>(window.get(), name);
+        return Components::Require<T>(window.get(), name);
     }
     QString status() const { return find<QLabel>("lMess")->text(); }
     // The sounds played so far, by file name.

@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 #include "app/design/WindowDesign.h"
 #include "db/ArchiveDatabase.h"
+#include "support/ui/Components.h"
 
 #include <QAbstractButton>
 
@@ -24,7 +25,7 @@ QByteArray FileBytes(const QString& path)
 void PickPage(TfmDOZEDIVMain& window, const QString& name)
 {
     QTabWidget* pages = window.pages();
-    const int index = pages->indexOf(WindowDesign::Require<QWidget>(&window, name));
+    const int index = pages->indexOf(Components::Require<QWidget>(&window, name));
     emit pages->tabBar()->tabBarClicked(index);
 }
 
@@ -101,8 +102,8 @@ private slots:
         QCOMPARE(f.link.written(), QByteArray("\xED"));
         QVERIFY(!f.link.Connected());
         const QByteArray settings = FileBytes(f.path("krv-b7.ini"));
-        for (const char* line : {"Port=COM1", "BaudRate=9600", "StopBits=1", "DataBits=8", "Parity=None",
-                                 "FlowControl=None"})
+        for (const char* line :
+             {"Port=COM1", "BaudRate=9600", "StopBits=1", "DataBits=8", "Parity=None", "FlowControl=None"})
             QVERIFY2(settings.contains(line), line);
     }
 
@@ -114,7 +115,7 @@ private slots:
         ini.write("[Vars]\r\ncbAutoWrite_Checked=false\r\n");
         ini.close();
         TfmDOZEDIVMain& window = f.create();
-        auto* autoWrite = WindowDesign::Require<QAbstractButton>(&window, "cbAutoWrite");
+        auto* autoWrite = Components::Require<QAbstractButton>(&window, "cbAutoWrite");
         QVERIFY(autoWrite->isChecked());
         window.show();
         QVERIFY(!autoWrite->isChecked());

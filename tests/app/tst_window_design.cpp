@@ -1,8 +1,9 @@
 // The main window's design: pages, components under their names with their
 // captions and items, the dialogs, the title and size.
 
-#include "app/design/WindowDesign.h"
 #include "WindowFixture.h"
+#include "app/design/WindowDesign.h"
+#include "support/ui/Components.h"
 #include "support/ui/RadioGroup.h"
 
 #include <QAbstractButton>
@@ -11,9 +12,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -56,8 +57,10 @@ private slots:
     void pages_areInTabOrderWithTerminalHidden()
     {
         QTabWidget* pages = m_window->pages();
-        const QStringList names{"tsKeys", "tsOrder", "tsService", "tsNotepad", "tsCyf", "tsTerminal", "tsInfo"};
-        const QStringList captions{" Ключи   ", "Товарный чек", "Сервис ", "Блокнот", " Цифрал", "Терминал", "Инфо"};
+        const QStringList names{"tsKeys", "tsOrder",    "tsService", "tsNotepad",
+                                "tsCyf",  "tsTerminal", "tsInfo"};
+        const QStringList captions{" Ключи   ", "Товарный чек", "Сервис ", "Блокнот",
+                                   " Цифрал",   "Терминал",     "Инфо"};
         QCOMPARE(pages->count(), names.size());
         for (int i = 0; i < names.size(); ++i) {
             QCOMPARE(pages->widget(i)->objectName(), names.at(i));
@@ -147,11 +150,14 @@ private slots:
     void namedComponentsWithoutCaption_exist()
     {
         for (const char* name :
-             {"ComLed1", "bOption", "sh1", "sh2", "sh3", "sh4", "PanelKey", "Edit1", "Edit2", "Edit3", "Edit4",
-              "Edit5", "Edit6", "Edit7", "Edit8", "pPast4Bytes", "pMakedKeys", "lMess", "gr", "pm", "grOrders",
-              "lAllWrite", "lAllErase", "lLimit", "lDallas", "lMetakom", "lMetakom1", "lMetakom2", "lCyf", "lCyf1",
-              "lCyf2", "lCyf3", "lTotalKeys", "ePass", "grTariff", "lMessService", "grNotepad", "DBGridEh1",
-              "DBNavigator1", "pDBImage1", "RxSplitter1", "DBMemo1", "mmTer", "reInfo", "smlMsgLangRes"})
+             {"ComLed1",   "bOption",   "sh1",          "sh2",         "sh3",         "sh4",
+              "PanelKey",  "Edit1",     "Edit2",        "Edit3",       "Edit4",       "Edit5",
+              "Edit6",     "Edit7",     "Edit8",        "pPast4Bytes", "pMakedKeys",  "lMess",
+              "gr",        "pm",        "grOrders",     "lAllWrite",   "lAllErase",   "lLimit",
+              "lDallas",   "lMetakom",  "lMetakom1",    "lMetakom2",   "lCyf",        "lCyf1",
+              "lCyf2",     "lCyf3",     "lTotalKeys",   "ePass",       "grTariff",    "lMessService",
+              "grNotepad", "DBGridEh1", "DBNavigator1", "pDBImage1",   "RxSplitter1", "DBMemo1",
+              "mmTer",     "reInfo",    "smlMsgLangRes"})
             QVERIFY2(m_window->findChildren<QObject*>(name).size() == 1, name);
     }
 
@@ -169,17 +175,17 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QStringList, items);
-        auto* group = WindowDesign::Require<RadioGroup>(m_window, name);
+        auto* group = Components::Require<RadioGroup>(m_window, name);
         QCOMPARE(group->items(), items);
         QCOMPARE(group->itemIndex(), 0);
     }
 
     void startTexts_areClearedAndZeroed()
     {
-        QCOMPARE(WindowDesign::Require<QLabel>(m_window, "lMess")->text(), QString());
-        QCOMPARE(WindowDesign::Require<QLabel>(m_window, "lTotalKeys")->text(), QString("0"));
-        QVERIFY(WindowDesign::Require<QAbstractButton>(m_window, "cbAutoWrite")->isChecked());
-        QVERIFY(!WindowDesign::Require<QAbstractButton>(m_window, "cbEraseBeforeWrite")->isChecked());
+        QCOMPARE(Components::Require<QLabel>(m_window, "lMess")->text(), QString());
+        QCOMPARE(Components::Require<QLabel>(m_window, "lTotalKeys")->text(), QString("0"));
+        QVERIFY(Components::Require<QAbstractButton>(m_window, "cbAutoWrite")->isChecked());
+        QVERIFY(!Components::Require<QAbstractButton>(m_window, "cbEraseBeforeWrite")->isChecked());
     }
 
     void componentOrder_putsParentsBeforeChildren()
@@ -187,11 +193,12 @@ private slots:
         // The translation pass walks components depth first; a child never comes
         // before the component that holds it.
         QStringList order;
-        for (QObject* component : WindowDesign::ComponentsInDesignOrder(m_window))
+        for (QObject* component : Components::InDesignOrder(m_window))
             order << component->objectName();
         QCOMPARE(order.first(), QString("fmDOZEDIVMain"));
-        QCOMPARE(order.filter(QRegularExpression("^ts")),
-                 QStringList({"tsKeys", "tsOrder", "tsService", "tsNotepad", "tsCyf", "tsTerminal", "tsInfo"}));
+        QCOMPARE(
+            order.filter(QRegularExpression("^ts")),
+            QStringList({"tsKeys", "tsOrder", "tsService", "tsNotepad", "tsCyf", "tsTerminal", "tsInfo"}));
         QVERIFY(order.indexOf("tsKeys") < order.indexOf("bRead"));
         QVERIFY(order.indexOf("bRead") < order.indexOf("bSave"));
         QVERIFY(order.indexOf("bOpenClose") < order.indexOf("ComLed1"));
@@ -204,33 +211,37 @@ private slots:
         QDialog printSetup;
         WindowDesign::BuildPrintSetupDialog(&printSetup);
         QCOMPARE(printSetup.windowTitle(), QString("Настройка печати"));
-        QCOMPARE(CaptionOf(WindowDesign::Require<QObject>(&printSetup, "rbAll")), QString("Печатать весь архив"));
-        QCOMPARE(CaptionOf(WindowDesign::Require<QObject>(&printSetup, "rbDiap")), QString("Печатать диапазон"));
-        QVERIFY(WindowDesign::Require<QAbstractButton>(&printSetup, "rbAll")->isChecked());
+        QCOMPARE(CaptionOf(Components::Require<QObject>(&printSetup, "rbAll")),
+                 QString("Печатать весь архив"));
+        QCOMPARE(CaptionOf(Components::Require<QObject>(&printSetup, "rbDiap")),
+                 QString("Печатать диапазон"));
+        QVERIFY(Components::Require<QAbstractButton>(&printSetup, "rbAll")->isChecked());
         for (const char* name : {"Label1", "dtStart", "Label2", "dtEnd", "SpeedButton1"})
-            WindowDesign::Require<QWidget>(&printSetup, name);
+            Components::Require<QWidget>(&printSetup, name);
 
         QDialog stat;
         WindowDesign::BuildStatOfDayDialog(&stat);
         QCOMPARE(stat.windowTitle(), QString("Печать статистики"));
-        QCOMPARE(CaptionOf(WindowDesign::Require<QObject>(&stat, "rbToday")), QString("За сегодня"));
-        QCOMPARE(CaptionOf(WindowDesign::Require<QObject>(&stat, "rbDiap")), QString("Диапазон"));
-        WindowDesign::Require<QWidget>(&stat, "dtBegin");
+        QCOMPARE(CaptionOf(Components::Require<QObject>(&stat, "rbToday")), QString("За сегодня"));
+        QCOMPARE(CaptionOf(Components::Require<QObject>(&stat, "rbDiap")), QString("Диапазон"));
+        Components::Require<QWidget>(&stat, "dtBegin");
 
         QDialog newPass;
         WindowDesign::BuildNewPassDialog(&newPass);
         QCOMPARE(newPass.windowTitle(), QString("Изменение пароля"));
         QCOMPARE(newPass.size(), QSize(197, 141));
-        QCOMPARE(CaptionOf(WindowDesign::Require<QObject>(&newPass, "Label1")), QString("Введите новый пароль"));
-        QCOMPARE(CaptionOf(WindowDesign::Require<QObject>(&newPass, "Label2")), QString("Повторите ввод пароля"));
-        QCOMPARE(WindowDesign::Require<QLineEdit>(&newPass, "ePass1")->maxLength(), 8);
-        QCOMPARE(CaptionOf(WindowDesign::Require<QObject>(&newPass, "bCancel")), QString("Cancel"));
+        QCOMPARE(CaptionOf(Components::Require<QObject>(&newPass, "Label1")),
+                 QString("Введите новый пароль"));
+        QCOMPARE(CaptionOf(Components::Require<QObject>(&newPass, "Label2")),
+                 QString("Повторите ввод пароля"));
+        QCOMPARE(Components::Require<QLineEdit>(&newPass, "ePass1")->maxLength(), 8);
+        QCOMPARE(CaptionOf(Components::Require<QObject>(&newPass, "bCancel")), QString("Cancel"));
     }
 
     void require_failsLoudlyOnUnknownNames()
     {
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, WindowDesign::Require<QLabel>(m_window, "bRead"));
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, WindowDesign::Require<QLabel>(m_window, "noSuchThing"));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, Components::Require<QLabel>(m_window, "bRead"));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, Components::Require<QLabel>(m_window, "noSuchThing"));
     }
 };
 

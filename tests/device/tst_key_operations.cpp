@@ -3,7 +3,7 @@
 // real database.
 
 #include "app/KeysPageFixture.h"
-#include "device/KeyOperations.h"
+#include "operations/KeyOperations.h"
 
 #include <QTest>
 
@@ -91,7 +91,8 @@ private slots:
         f.check("cbEraseBeforeWrite")->setChecked(eraseFirst);
         f.layKey(DallasCode, 1);
         QCOMPARE(f.sent(), QByteArray("\x33") + WriteCommand(DallasWithCrc, end));
-        QCOMPARE(f.timing.pauses(), (QList<int>{KeyOperations::AutoWritePauseMs, KeyOperations::CommandPauseMs}));
+        QCOMPARE(f.timing.pauses(),
+                 (QList<int>{KeyOperations::AutoWritePauseMs, KeyOperations::CommandPauseMs}));
         QCOMPARE(f.protocol().DeviceMode(), 2);
     }
 
@@ -140,8 +141,12 @@ private slots:
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("nextCode");
-        QTest::newRow("increment") << "cbInc" << "Ключ записан и инкрементирован новый!" << "00 01 B8 1D";
-        QTest::newRow("random") << "cbRnd" << "Ключ записан и сгенерирован новый!" << "12 34 56 78";
+        QTest::newRow("increment") << "cbInc"
+                                   << "Ключ записан и инкрементирован новый!"
+                                   << "00 01 B8 1D";
+        QTest::newRow("random") << "cbRnd"
+                                << "Ключ записан и сгенерирован новый!"
+                                << "12 34 56 78";
     }
     void writeSeries_incrementsOrGeneratesTheNextCode_andSendsIt()
     {
@@ -314,8 +319,8 @@ private slots:
         QTest::addColumn<int>("cue");
         QTest::newRow("erased") << 'E' << "Ключ стёрт!" << QByteArray("\x33") << 2;
         QTest::newRow("already erased") << 'F' << "Ключ уже стёрт!" << QByteArray() << 3;
-        QTest::newRow("cannot erase") << 'H' << "Не получается стереть, ключ нестираемый или неисправен!" << QByteArray()
-                                      << 3;
+        QTest::newRow("cannot erase")
+            << 'H' << "Не получается стереть, ключ нестираемый или неисправен!" << QByteArray() << 3;
     }
     void erase_acknowledgesSuccess_andReportsRefusals()
     {

@@ -12,6 +12,7 @@
 #include "i18n/LanguageSwitch.h"
 #include "i18n/MenuLangRes.h"
 #include "i18n/MsgLangRes.h"
+#include "support/ui/Components.h"
 #include "support/ui/RadioGroup.h"
 
 #include <QFile>
@@ -29,8 +30,8 @@ struct TranslatedWindow
         window.setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
         window.resize(744, 610);
         WindowDesign::BuildMainWindow(&window);
-        pm = WindowDesign::Require<QMenu>(&window, QStringLiteral("pm"));
-        rbLang = WindowDesign::Require<RadioGroup>(&window, QStringLiteral("rbLang"));
+        pm = Components::Require<QMenu>(&window, QStringLiteral("pm"));
+        rbLang = Components::Require<RadioGroup>(&window, QStringLiteral("rbLang"));
 
         form = new TsmlFormLangRes(&window, programDir);
         form->setObjectName(QStringLiteral("smlFormLangRes"));
@@ -54,7 +55,7 @@ struct TranslatedWindow
         window.setWindowTitle(window.windowTitle() + QStringLiteral(" v.2.0"));
     }
 
-    template <typename T> T* get(const char* name) { return WindowDesign::Require<T>(&window, name); }
+    template <typename T> T* get(const char* name) { return Components::Require<T>(&window, name); }
 
     // Selects a language on the Service page as the operator does.
     void selectLanguage(int item)

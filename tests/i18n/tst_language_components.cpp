@@ -5,6 +5,7 @@
 
 #include "LanguageFiles.h"
 #include "TranslatedWindow.h"
+#include "support/ui/Components.h"
 
 #include "i18n/ComponentTexts.h"
 #include "support/OperatorError.h"
@@ -25,7 +26,7 @@ QMap<QString, QString> ScreenTexts(TranslatedWindow& w)
 {
     QMap<QString, QString> texts;
     texts["font"] = w.window.font().family() + " " + QString::number(w.window.font().pointSize());
-    for (QObject* c : WindowDesign::ComponentsInDesignOrder(&w.window)) {
+    for (QObject* c : Components::InDesignOrder(&w.window)) {
         if (const auto caption = ComponentTexts::Text(c, "Caption"))
             texts[c->objectName() + "_Caption"] = *caption;
         if (const auto items = ComponentTexts::Lines(c, "Items"))

@@ -1,6 +1,6 @@
 // Splits the program's byte stream into whole commands by first byte and length.
 
-#include "CommandStream.h"
+#include "tools/krv-b7-sim/CommandStream.h"
 
 #include "device/Protocol.h"
 

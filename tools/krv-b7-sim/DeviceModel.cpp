@@ -1,6 +1,6 @@
 // The simulated device's state and its answers.
 
-#include "DeviceModel.h"
+#include "tools/krv-b7-sim/DeviceModel.h"
 
 #include "device/Protocol.h"
 #include "keys/KeyCode.h"

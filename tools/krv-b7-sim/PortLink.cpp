@@ -1,6 +1,6 @@
 // The stable symbolic link to the simulator's pseudo-terminal.
 
-#include "PortLink.h"
+#include "tools/krv-b7-sim/PortLink.h"
 
 #include <QFile>
 #include <QFileInfo>

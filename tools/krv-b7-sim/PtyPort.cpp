@@ -1,6 +1,6 @@
 // The master side of the simulator's pseudo-terminal.
 
-#include "PtyPort.h"
+#include "tools/krv-b7-sim/PtyPort.h"
 
 #include <QSocketNotifier>
 

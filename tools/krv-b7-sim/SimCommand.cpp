@@ -1,6 +1,6 @@
 // Parsing of the simulator's console commands.
 
-#include "SimCommand.h"
+#include "tools/krv-b7-sim/SimCommand.h"
 
 #include "keys/KeyCode.h"
 

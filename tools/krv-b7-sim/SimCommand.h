@@ -3,7 +3,7 @@
 // typed on standard input or issued by the window's buttons. Parsing only; the
 // Simulator carries the commands out.
 
-#include "DeviceModel.h"
+#include "tools/krv-b7-sim/DeviceModel.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,9 +1,9 @@
 // The simulator's demonstration window.
 
-#include "SimWindow.h"
+#include "tools/krv-b7-sim/SimWindow.h"
 
-#include "Simulator.h"
-#include "TrafficLog.h"
+#include "tools/krv-b7-sim/Simulator.h"
+#include "tools/krv-b7-sim/TrafficLog.h"
 
 #include <QComboBox>
 #include <QFontDatabase>

@@ -1,10 +1,10 @@
 // The device simulator: wiring of port, stream, device model and transmitter.
 
-#include "Simulator.h"
+#include "tools/krv-b7-sim/Simulator.h"
 
-#include "PtyPort.h"
-#include "SimCommand.h"
-#include "TrafficLog.h"
+#include "tools/krv-b7-sim/PtyPort.h"
+#include "tools/krv-b7-sim/SimCommand.h"
+#include "tools/krv-b7-sim/TrafficLog.h"
 
 #include "device/Protocol.h"
 #include "keys/KeyCode.h"

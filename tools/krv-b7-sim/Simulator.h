@@ -4,9 +4,9 @@
 // and answered as the device would; console commands (from standard input or the
 // window) lay keys and blanks on the device or send bytes on their own.
 
-#include "CommandStream.h"
-#include "DeviceModel.h"
-#include "Transmitter.h"
+#include "tools/krv-b7-sim/CommandStream.h"
+#include "tools/krv-b7-sim/DeviceModel.h"
+#include "tools/krv-b7-sim/Transmitter.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 // Line reader for standard input.
 
-#include "StdinReader.h"
+#include "tools/krv-b7-sim/StdinReader.h"
 
 #include <QSocketNotifier>
 #include <QTimer>

@@ -1,6 +1,6 @@
 // The simulator's line log.
 
-#include "TrafficLog.h"
+#include "tools/krv-b7-sim/TrafficLog.h"
 
 #include "keys/KeyCode.h"
 

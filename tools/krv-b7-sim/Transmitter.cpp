@@ -1,9 +1,9 @@
 // Ordered, optionally split, transmission of the device's bytes.
 
-#include "Transmitter.h"
+#include "tools/krv-b7-sim/Transmitter.h"
 
-#include "PtyPort.h"
-#include "TrafficLog.h"
+#include "tools/krv-b7-sim/PtyPort.h"
+#include "tools/krv-b7-sim/TrafficLog.h"
 
 #include "keys/KeyCode.h"
 

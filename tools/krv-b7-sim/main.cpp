@@ -1,12 +1,12 @@
 // krv-b7-sim: a stand-in for the KRV-B7 key duplicator on a pseudo-terminal, driven
 // by commands on standard input or, with --window, by buttons.
 
-#include "PortLink.h"
-#include "PtyPort.h"
-#include "SimWindow.h"
-#include "Simulator.h"
-#include "StdinReader.h"
-#include "TrafficLog.h"
+#include "tools/krv-b7-sim/PortLink.h"
+#include "tools/krv-b7-sim/PtyPort.h"
+#include "tools/krv-b7-sim/SimWindow.h"
+#include "tools/krv-b7-sim/Simulator.h"
+#include "tools/krv-b7-sim/StdinReader.h"
+#include "tools/krv-b7-sim/TrafficLog.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,6 +1,6 @@
 // The key operations of the Keys page and the device's answers to them.
 
-#include "device/KeyOperations.h"
+#include "operations/KeyOperations.h"
 
 #include "archive/KeyArchive.h"
 #include "device/DeviceFeedback.h"
