@@ -4,7 +4,7 @@
 // from the receive handler, which runs as a queued event) so an error ends the
 // action with its text in the standard error box instead of ending the program.
 
-#include "app/HandlerGuard.h"
+#include "support/HandlerGuard.h"
 
 #include <QApplication>
 #include <optional>

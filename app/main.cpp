@@ -7,11 +7,11 @@
 #include "app/uEmulMain.h"
 
 #include "device/QtSerialLink.h"
-#include "device/QtSoundPlayer.h"
 #include "device/SerialSetupDialog.h"
 #include "support/Clock.h"
 #include "support/Timing.h"
 #include "support/ui/MessageBoxPrompts.h"
+#include "support/ui/QtSoundPlayer.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,14 +1,15 @@
 #include "app/uEmulMain.h"
 
 #include "app/FormStorage.h"
-#include "app/design/WindowDesign.h"
 #include "archive/ArchiveList.h"
 #include "archive/KeyArchive.h"
 #include "db/ArchiveDatabase.h"
 #include "device/DeviceLink.h"
+#include "device/DeviceModes.h"
 #include "device/DeviceProtocol.h"
-#include "device/OperatorFeedback.h"
+#include "device/ModeDisplay.h"
 #include "device/SerialLink.h"
+#include "device/TrafficLog.h"
 #include "i18n/FormLangRes.h"
 #include "i18n/LanguageSwitch.h"
 #include "i18n/MenuLangRes.h"
@@ -19,8 +20,8 @@
 #include "support/Clock.h"
 #include "support/OperatorPrompts.h"
 #include "support/Timing.h"
-#include "support/ui/Components.h"
 #include "support/ui/Lamp.h"
+#include "support/ui/MessageLines.h"
 #include "support/ui/RadioGroup.h"
 #include "support/ui/RichTextReader.h"
 
@@ -35,13 +36,12 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextBrowser>
-
-using Components::Require;
 
 namespace {
 constexpr int DesignWidth = 744;
@@ -73,15 +73,16 @@ TfmDOZEDIVMain::TfmDOZEDIVMain(const ProgramServices& services, QWidget* parent)
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    m_pages = WindowDesign::BuildMainWindow(this);
+    m_ui = WindowDesign::BuildMainWindow(this);
     m_database = std::make_unique<ArchiveDatabase>();
     CreateLanguageComponents();
+    CreateFeedbackUnits();
     CreateKeyUnits();
     CreateDeviceUnits();
     CreateArchiveUnits();
     CreateKeyOperations();
 
-    ConnectHandlers();
+    ConnectPageControl();
     m_guard.Run([this] { FormCreate(); });
 }
 
@@ -92,6 +93,7 @@ QString TfmDOZEDIVMain::MessageText(int n) const
 
 std::function<QString(int)> TfmDOZEDIVMain::MessageTextSource()
 {
+    // The catalog in force when the text is wanted: the language may change meanwhile.
     return [this](int n) { return MessageText(n); };
 }
 
@@ -117,160 +119,145 @@ void TfmDOZEDIVMain::CreateLanguageComponents()
     m_menuLang->setObjectName("smlMenuLangRes");
     m_menuLang->setLangFileName("Russian.ini");
     m_menuLang->setActive(true);
-    m_menuLang->setMenu(Require<QMenu>(this, "pm"));
+    m_menuLang->setMenu(m_ui.menu.pm);
 
     m_msgLang = new TsmlMsgLangRes(this, programDir);
     m_msgLang->setObjectName("smlMsgLangRes");
     m_msgLang->setLangFileName("Russian.ini");
     m_msgLang->setActive(true);
 
-    auto* rbLang = Require<RadioGroup>(this, "rbLang");
+    RadioGroup* rbLang = m_ui.service.rbLang;
     m_languageSwitch = std::make_unique<LanguageSwitch>(*rbLang, *m_formLang, *m_menuLang, *m_msgLang);
     connect(rbLang, &RadioGroup::itemIndexChanged, this,
             m_guard.Guarded([this] { m_languageSwitch->rbLangClick(); }));
 }
 
+void TfmDOZEDIVMain::CreateFeedbackUnits()
+{
+    const WindowDesign::KeysPage& keys = m_ui.keys;
+    m_lines = std::make_unique<MessageLines>(
+        MessageLines::Widgets{keys.lMess, m_ui.service.lMessService}, *m_services.timing, *m_services.sound,
+        QDir(ProgramFolderOf(m_services.executablePath)).filePath("sound"));
+    m_modeDisplay = std::make_unique<ModeDisplay>(
+        ModeDisplay::Widgets{keys.sh1,          keys.sh2,         keys.sh3,
+                             keys.sh4,          keys.lb1,         keys.lb2,
+                             keys.lb3,          keys.lb4,         keys.bRead,
+                             keys.bSave,        keys.bCreate,     keys.bDel,
+                             keys.bShowCRC,     keys.pPast4Bytes, keys.pMakedKeys,
+                             keys.cbInc,        keys.cbRnd,       keys.bPrintArch,
+                             keys.bCreateOrder, keys.cbAutoWrite, keys.cbEraseBeforeWrite});
+    connect(m_modeDisplay.get(), &ModeDisplay::modeShown, this,
+            [this](int mode) { m_lines->SetServiceModeShown(mode == DeviceModes::Service); });
+    m_trafficLog = std::make_unique<TrafficLog>(m_ui.terminal.mmTer);
+    connect(m_ui.terminal.SpeedButton3, &QPushButton::clicked, this,
+            m_guard.Guarded([this] { m_trafficLog->SpeedButton3Click(); }));
+}
+
 void TfmDOZEDIVMain::CreateKeyUnits()
 {
-    KeyEditor::Widgets widgets{};
-    for (int n = 1; n <= 8; ++n)
-        widgets.edits[n - 1] = Require<QLineEdit>(this, QString("Edit%1").arg(n));
-    widgets.bSave = Require<QAbstractButton>(this, "bSave");
-    widgets.bShowCRC = Require<QAbstractButton>(this, "bShowCRC");
-    widgets.bPast4Bytes = Require<QAbstractButton>(this, "bPast4Bytes");
-    widgets.cbInc = Require<QCheckBox>(this, "cbInc");
-    widgets.cbRnd = Require<QCheckBox>(this, "cbRnd");
+    const WindowDesign::KeysPage& keys = m_ui.keys;
     m_editor = std::make_unique<KeyEditor>(
-        widgets, KeyEditor::Services{*m_services.prompts, *m_services.clock, MessageTextSource(),
-                                     [this](const QString& text) { m_feedback->ShowStatusMessage(text); },
-                                     [this] { m_keyOperations->bSaveClick(); }});
+        KeyEditor::Widgets{keys.edits, keys.bShowCRC, keys.bPast4Bytes, keys.cbInc, keys.cbRnd},
+        KeyEditor::Services{*m_services.prompts, *m_services.clock, *m_lines, m_guard, MessageTextSource()});
     m_conversions = std::make_unique<KeyConversions>(
         *m_editor,
-        KeyConversions::Widgets{Require<RadioGroup>(this, "rg02"), Require<RadioGroup>(this, "rg04"),
-                                Require<RadioGroup>(this, "rgMetacomType"),
-                                Require<RadioGroup>(this, "rgCyfralType")});
+        KeyConversions::Widgets{keys.rg02, keys.rg04, m_ui.service.rgMetacomType, m_ui.service.rgCyfralType},
+        m_guard);
+    // The editor's boxes and the type groups follow the mode shown; the buttons that
+    // act on the editor's code belong to the mode display.
+    connect(m_modeDisplay.get(), &ModeDisplay::modeShown, this, [this](int mode) {
+        m_conversions->DisableKeyTypeGroups();
+        m_editor->SetCreating(mode == DeviceModes::Create);
+    });
+    connect(m_editor.get(), &KeyEditor::codeActionsEnabled, m_modeDisplay.get(),
+            &ModeDisplay::EnableCodeActions);
 }
 
 TfmDOZEDIVMain::~TfmDOZEDIVMain()
 {
     Shutdown();
-    m_protocol->setReactions(nullptr);
-}
-
-void TfmDOZEDIVMain::CreateArchiveUnits()
-{
-    auto* gr = Require<QTableView>(this, "gr");
-    m_archiveList = std::make_unique<ArchiveList>(m_database->t(), *gr, *m_services.prompts);
-    KeyArchive::Widgets widgets{gr,
-                                Require<QMenu>(this, "pm"),
-                                Require<QAction>(this, "ppReadCurrentToBuff"),
-                                Require<QAction>(this, "N1"),
-                                Require<QWidget>(this, "pMakedKeys"),
-                                Require<QLabel>(this, "lMakedKeysCount"),
-                                Require<QPushButton>(this, "bSave")};
-    m_archive = std::make_unique<KeyArchive>(
-        widgets, KeyArchive::Services{m_database->t(), *m_editor, *m_conversions, *m_feedback,
-                                      *m_services.prompts, *m_services.clock, MessageTextSource(),
-                                      [this] { return m_protocol->PendingOperation(); }});
-    connect(widgets.ppReadCurrentToBuff, &QAction::triggered, this,
-            m_guard.Guarded([this] { m_archive->ppReadCurrentToBuffClick(); }));
-    connect(widgets.N1, &QAction::triggered, this, m_guard.Guarded([this] { m_archive->N1Click(); }));
-}
-
-void TfmDOZEDIVMain::CreateKeyOperations()
-{
-    KeyOperations::Widgets widgets{Require<QPushButton>(this, "bSave"),
-                                   Require<QCheckBox>(this, "cbAutoWrite"),
-                                   Require<QCheckBox>(this, "cbEraseBeforeWrite"),
-                                   Require<QCheckBox>(this, "cbInc"), Require<QCheckBox>(this, "cbRnd")};
-    m_keyOperations = std::make_unique<KeyOperations>(
-        widgets, KeyOperations::Services{*m_protocol, *m_services.link, *m_services.timing, *m_feedback,
-                                         *m_services.prompts, *m_editor, *m_conversions, *m_archive,
-                                         MessageTextSource()});
-    m_protocol->setReactions(m_keyOperations.get());
-
-    KeyOperations* operations = m_keyOperations.get();
-    connect(Require<QPushButton>(this, "bRead"), &QPushButton::clicked, this,
-            m_guard.Guarded([operations] { operations->bReadClick(); }));
-    connect(widgets.bSave, &QAbstractButton::clicked, this,
-            m_guard.Guarded([operations] { operations->bSaveClick(); }));
-    connect(Require<QPushButton>(this, "bCreate"), &QPushButton::clicked, this,
-            m_guard.Guarded([operations] { operations->bCreateClick(); }));
-    connect(Require<QPushButton>(this, "bDel"), &QPushButton::clicked, this,
-            m_guard.Guarded([operations] { operations->bDelClick(); }));
-    connect(widgets.cbEraseBeforeWrite, &QCheckBox::clicked, this,
-            m_guard.Guarded([operations] { operations->cbEraseBeforeWriteClick(); }));
-}
-
-void TfmDOZEDIVMain::ConnectHandlers()
-{
-    connect(m_pages, &QTabWidget::tabBarClicked, this, [this](int index) {
-        // Only a tab the operator picks counts as a page change; switching pages from
-        // code does not.
-        if (index < 0 || index == m_pages->currentIndex())
-            return;
-        m_pages->setCurrentIndex(index);
-        m_guard.Run([this, index] { PageControlChange(index); });
-    });
 }
 
 void TfmDOZEDIVMain::CreateDeviceUnits()
 {
-    OperatorFeedback::Controls feedback{
-        Require<Lamp>(this, "sh1"),
-        Require<Lamp>(this, "sh2"),
-        Require<Lamp>(this, "sh3"),
-        Require<Lamp>(this, "sh4"),
-        Require<QLabel>(this, "lb1"),
-        Require<QLabel>(this, "lb2"),
-        Require<QLabel>(this, "lb3"),
-        Require<QLabel>(this, "lb4"),
-        Require<QPushButton>(this, "bRead"),
-        Require<QPushButton>(this, "bSave"),
-        Require<QPushButton>(this, "bDel"),
-        Require<QPushButton>(this, "bCreate"),
-        Require<QWidget>(this, "bShowCRC"),
-        Require<QWidget>(this, "rg02"),
-        Require<QWidget>(this, "rg04"),
-        Require<QWidget>(this, "pPast4Bytes"),
-        Require<QWidget>(this, "pMakedKeys"),
-        Require<QCheckBox>(this, "cbInc"),
-        Require<QCheckBox>(this, "cbRnd"),
-        Require<QWidget>(this, "bPrintArch"),
-        Require<QWidget>(this, "bCreateOrder"),
-        Require<QCheckBox>(this, "cbAutoWrite"),
-        Require<QCheckBox>(this, "cbEraseBeforeWrite"),
-        Require<QLabel>(this, "lMess"),
-        Require<QLabel>(this, "lMessService"),
-        Require<QPlainTextEdit>(this, "mmTer"),
-    };
-    OperatorFeedback::Hooks hooks{
-        [this](bool readOnly) { m_editor->SetCodeBoxesEditable(!readOnly); },
-        {}, // service access comes with the Service page's units
-        [this](int keyType) { m_editor->SetCurrentKeyType(keyType); },
-    };
-    m_feedback = std::make_unique<OperatorFeedback>(
-        feedback, hooks, *m_services.timing, *m_services.sound,
-        QDir(ProgramFolderOf(m_services.executablePath)).filePath("sound"));
-    connect(Require<QPushButton>(this, "SpeedButton3"), &QPushButton::clicked, this,
-            m_guard.Guarded([this] { m_feedback->SpeedButton3Click(); }));
-
+    SerialLink& link = *m_services.link;
     const auto messageText = MessageTextSource();
-    m_protocol =
-        std::make_unique<DeviceProtocol>(*m_services.link, *m_services.timing, *m_feedback, messageText);
+    m_protocol = std::make_unique<DeviceProtocol>(link, *m_services.timing, messageText);
+    connect(&link, &SerialLink::rxChar, this,
+            m_guard.Guarded([this](int count) { m_protocol->cpRxChar(count); }));
+    connect(m_protocol.get(), &DeviceProtocol::activeModeChanged, m_modeDisplay.get(),
+            &ModeDisplay::ShowModeControls);
+    connect(m_protocol.get(), &DeviceProtocol::statusLineSet, this,
+            [this](const QString& text) { m_lines->SetStatusLineText(text); });
+    connect(m_protocol.get(), &DeviceProtocol::logLine, m_trafficLog.get(), &TrafficLog::AddLogLine);
+    connect(&link, &SerialLink::afterOpen, m_modeDisplay.get(),
+            [this] { m_modeDisplay->LinkSwitched(true); });
+    connect(&link, &SerialLink::afterClose, m_modeDisplay.get(),
+            [this] { m_modeDisplay->LinkSwitched(false); });
 
-    DeviceLink::Controls link{Require<QPushButton>(this, "bOpenClose"), Require<Lamp>(this, "ComLed1"),
-                              Require<QPushButton>(this, "bOption"),    Require<QPushButton>(this, "bRead"),
-                              Require<QPushButton>(this, "bSave"),      Require<QPushButton>(this, "bDel"),
-                              Require<QPushButton>(this, "bCreate")};
-    m_deviceLink = std::make_unique<DeviceLink>(*m_services.link, *m_protocol, link, *m_services.prompts,
-                                                *m_services.setupPrompt, messageText,
-                                                SettingsFileOf(m_services.executablePath));
-    connect(link.bOpenClose, &QPushButton::clicked, this,
+    const WindowDesign::KeysPage& keys = m_ui.keys;
+    m_deviceLink = std::make_unique<DeviceLink>(
+        link, *m_protocol, DeviceLink::Controls{keys.bOpenClose, keys.ComLed1, keys.bOption},
+        *m_services.prompts, *m_services.setupPrompt, messageText, SettingsFileOf(m_services.executablePath));
+    connect(keys.bOpenClose, &QPushButton::clicked, this,
             m_guard.Guarded([this] { m_deviceLink->bOpenCloseClick(); }));
-    connect(link.ComLed1, &Lamp::clicked, this, m_guard.Guarded([this] { m_deviceLink->ComLed1Click(); }));
-    connect(link.bOption, &QPushButton::clicked, this,
+    connect(keys.ComLed1, &Lamp::clicked, this, m_guard.Guarded([this] { m_deviceLink->ComLed1Click(); }));
+    connect(keys.bOption, &QPushButton::clicked, this,
             m_guard.Guarded([this] { m_deviceLink->bOptionClick(); }));
+}
+
+void TfmDOZEDIVMain::CreateArchiveUnits()
+{
+    const WindowDesign::KeysPage& keys = m_ui.keys;
+    const WindowDesign::ArchiveMenu& menu = m_ui.menu;
+    m_archiveList = std::make_unique<ArchiveList>(m_database->t(), *keys.gr, *m_services.prompts);
+    m_archive = std::make_unique<KeyArchive>(
+        KeyArchive::Widgets{keys.gr, menu.pm, menu.ppReadCurrentToBuff, menu.N1, keys.lMakedKeysCount},
+        KeyArchive::Services{m_database->t(), *m_editor, *m_conversions, *m_lines, *m_protocol,
+                             *m_modeDisplay, *m_services.prompts, *m_services.clock, MessageTextSource()});
+    connect(menu.ppReadCurrentToBuff, &QAction::triggered, this,
+            m_guard.Guarded([this] { m_archive->ppReadCurrentToBuffClick(); }));
+    connect(menu.N1, &QAction::triggered, this, m_guard.Guarded([this] { m_archive->N1Click(); }));
+}
+
+void TfmDOZEDIVMain::CreateKeyOperations()
+{
+    const WindowDesign::KeysPage& keys = m_ui.keys;
+    m_keyOperations = std::make_unique<KeyOperations>(
+        KeyOperations::Widgets{keys.cbAutoWrite, keys.cbEraseBeforeWrite, keys.cbInc, keys.cbRnd},
+        KeyOperations::Services{*m_protocol, *m_services.link, *m_services.timing, *m_lines, *m_modeDisplay,
+                                *m_services.prompts, *m_editor, *m_conversions, *m_archive,
+                                MessageTextSource()});
+
+    KeyOperations* operations = m_keyOperations.get();
+    connect(keys.bRead, &QPushButton::clicked, this,
+            m_guard.Guarded([operations] { operations->bReadClick(); }));
+    connect(keys.bSave, &QPushButton::clicked, this,
+            m_guard.Guarded([operations] { operations->bSaveClick(); }));
+    connect(keys.bCreate, &QPushButton::clicked, this,
+            m_guard.Guarded([operations] { operations->bCreateClick(); }));
+    connect(keys.bDel, &QPushButton::clicked, this,
+            m_guard.Guarded([operations] { operations->bDelClick(); }));
+    connect(keys.cbEraseBeforeWrite, &QCheckBox::clicked, this,
+            m_guard.Guarded([operations] { operations->cbEraseBeforeWriteClick(); }));
+}
+
+void TfmDOZEDIVMain::ConnectPageControl()
+{
+    // Every change of page the operator makes (a click or the wheel on a tab,
+    // Ctrl+Tab, Ctrl+PgDn) runs the page-change handling once; a change the program
+    // makes does not.
+    connect(m_ui.PageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_pageFromCode || index < 0)
+            return;
+        m_guard.Run([this, index] { PageControlChange(index); });
+    });
+}
+
+void TfmDOZEDIVMain::SelectPage(QWidget* page)
+{
+    const QScopedValueRollback fromCode(m_pageFromCode, true);
+    m_ui.PageControl->setCurrentWidget(page);
 }
 
 void TfmDOZEDIVMain::FormCreate()
@@ -283,7 +270,7 @@ void TfmDOZEDIVMain::FormCreate()
     m_programDir = QDir::toNativeSeparators(ProgramFolderOf(m_services.executablePath) + QDir::separator());
 
     LoadInfoPage();
-    m_pages->setCurrentIndex(0);
+    SelectPage(m_ui.keys.tsKeys);
 
     if (!m_deviceLink->StartUp()) {
         // Without the device the program has nothing to do: message 15, the port
@@ -292,13 +279,12 @@ void TfmDOZEDIVMain::FormCreate()
         m_withdrawn = true;
     }
 
+    const WindowDesign::ServicePage& service = m_ui.service;
     m_storage = std::make_unique<FormStorage>(
         *this,
-        StoredComponents{Require<QCheckBox>(this, "cbAutoWrite"),
-                         Require<QCheckBox>(this, "cbEraseBeforeWrite"),
-                         Require<RadioGroup>(this, "rgCyfralType"),
-                         Require<RadioGroup>(this, "rgMetacomType"), m_formLang, m_menuLang, m_msgLang,
-                         Require<RadioGroup>(this, "rbLang"), [this] { m_languageSwitch->rbLangClick(); }},
+        StoredComponents{m_ui.keys.cbAutoWrite, m_ui.keys.cbEraseBeforeWrite, service.rgCyfralType,
+                         service.rgMetacomType, m_formLang, m_menuLang, m_msgLang, service.rbLang,
+                         [this] { m_languageSwitch->rbLangClick(); }},
         m_settingsFile);
 
     // A database that cannot be opened stops creation here: the error is shown and
@@ -308,19 +294,19 @@ void TfmDOZEDIVMain::FormCreate()
 
 void TfmDOZEDIVMain::ClearStartupTexts()
 {
-    Require<QLabel>(this, "lMess")->clear();
-    Require<QLabel>(this, "lMessService")->clear();
-    for (const char* name : {"lAllWrite", "lAllErase", "lDallas", "lMetakom", "lMetakom1", "lMetakom2",
-                             "lCyf", "lCyf1", "lCyf2", "lCyf3", "lTotalKeys"})
-        Require<QLabel>(this, name)->setText("0");
-    Require<QSpinBox>(this, "lLimit")->setValue(0);
+    m_lines->ClearLines();
+    const WindowDesign::ServicePage& service = m_ui.service;
+    for (QLabel* label : service.statistics())
+        label->setText("0");
+    service.lAllWrite->setText("0");
+    service.lAllErase->setText("0");
+    service.lLimit->setValue(0);
 }
 
 void TfmDOZEDIVMain::LoadInfoPage()
 {
     // A missing or unreadable file leaves the page empty; nothing is reported.
-    auto* info = Require<QTextBrowser>(this, "reInfo");
-    LoadRichTextFile(m_programDir + "info.rtf", *info->document());
+    LoadRichTextFile(m_programDir + "info.rtf", *m_ui.info.reInfo->document());
 }
 
 void TfmDOZEDIVMain::setVisible(bool visible)
@@ -348,25 +334,23 @@ void TfmDOZEDIVMain::FormShow()
 
 void TfmDOZEDIVMain::PageControlChange(int index)
 {
-    static const QHash<QString, DevicePage> pagesByName{
-        {"tsKeys", DevicePage::Keys},       {"tsOrder", DevicePage::Order},
-        {"tsService", DevicePage::Service}, {"tsNotepad", DevicePage::Notepad},
-        {"tsCyf", DevicePage::Cyfral},      {"tsTerminal", DevicePage::Terminal},
-        {"tsInfo", DevicePage::Info},
-    };
-    const QString name = m_pages->widget(index)->objectName();
-    const DevicePage page = pagesByName.value(name, DevicePage::Cyfral);
+    const QWidget* page = m_ui.PageControl->widget(index);
+    const bool open = m_services.link->Connected();
     // Keys, receipts and Service steer the device before the half-edited data of the
     // other pages is stored; Notepad and Info send the idle command after it.
-    if (page == DevicePage::Keys || page == DevicePage::Order || page == DevicePage::Service)
-        m_protocol->PageSwitchCommand(page);
+    if (page == m_ui.keys.tsKeys) {
+        if (open)
+            m_keyOperations->bReadClick();
+    } else if (page == m_ui.order.tsOrder) {
+        m_protocol->SendIdle();
+    }
     // Leaving a page stores what was being typed on it.
-    if (page != DevicePage::Service && m_database->tSetup().IsEditing())
+    if (page != m_ui.service.tsService && m_database->tSetup().IsEditing())
         m_database->tSetup().Post();
-    if (page != DevicePage::Notepad && m_database->tNotepad().IsEditing())
+    if (page != m_ui.notepad.tsNotepad && m_database->tNotepad().IsEditing())
         m_database->tNotepad().Post();
-    if (page == DevicePage::Notepad || page == DevicePage::Info)
-        m_protocol->PageSwitchCommand(page);
+    if (page == m_ui.notepad.tsNotepad || page == m_ui.info.tsInfo)
+        m_protocol->SendIdle();
 }
 
 void TfmDOZEDIVMain::closeEvent(QCloseEvent* event)

@@ -1,11 +1,13 @@
 #pragma once
 // TfmDOZEDIVMain, the main window. It builds the window design, creates the units of
-// the pages in start-up order, connects the components to their handlers (each under
-// the handler guard) and runs the start-up, first-show, page-change and shutdown
-// steps in their fixed order. It holds no business logic of its own.
+// the pages in start-up order, hands each the widgets of its page and connects the
+// components to their handlers (each under the handler guard), and runs the start-up,
+// first-show, page-change and shutdown steps in their fixed order. It holds no
+// business logic of its own.
 
-#include "app/HandlerGuard.h"
+#include "app/design/WindowDesign.h"
 #include "i18n/MessageCatalog.h"
+#include "support/HandlerGuard.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -22,17 +24,17 @@ class KeyConversions;
 class KeyEditor;
 class KeyOperations;
 class LanguageSwitch;
-class OperatorFeedback;
+class MessageLines;
+class ModeDisplay;
 class OperatorPrompts;
 class SerialLink;
 class SerialSetupPrompt;
 class SoundPlayer;
+class Timing;
+class TrafficLog;
 class TsmlFormLangRes;
 class TsmlMenuLangRes;
 class TsmlMsgLangRes;
-class QTabWidget;
-class QWidget;
-class Timing;
 
 // What the window needs from outside; production and tests fill it differently.
 struct ProgramServices
@@ -63,11 +65,13 @@ public:
     bool withdrawn() const { return m_withdrawn; }
 
     QString MessageText(int n) const;
-    // MessageText as a function for the units, always reading the catalog in force.
-    std::function<QString(int)> MessageTextSource();
     TsmlMsgList& catalog();
     HandlerGuard& guard() { return m_guard; }
-    QTabWidget* pages() const { return m_pages; }
+    QTabWidget* pages() const { return m_ui.PageControl; }
+    const WindowDesign::MainWindow& ui() const { return m_ui; }
+
+    // Selects a page as the program does (not the operator): no page-change handling.
+    void SelectPage(QWidget* page);
 
     // Runs the shutdown order once (also from the destructor when not run yet).
     void Shutdown();
@@ -75,7 +79,7 @@ public:
     KeyEditor& editor() { return *m_editor; }
     DeviceProtocol& protocol() { return *m_protocol; }
     ArchiveDatabase& database() { return *m_database; }
-    OperatorFeedback& feedback() { return *m_feedback; }
+    MessageLines& feedback() { return *m_lines; }
     FormStorage* storage() { return m_storage.get(); }
     KeyArchive& archive() { return *m_archive; }
     KeyOperations& keyOperations() { return *m_keyOperations; }
@@ -91,34 +95,39 @@ private:
     void PageControlChange(int index);
     void FormDestroy();
 
+    std::function<QString(int)> MessageTextSource();
     void CreateLanguageComponents();
+    void CreateFeedbackUnits();
     void CreateKeyUnits();
     void CreateDeviceUnits();
     void CreateArchiveUnits();
     void CreateKeyOperations();
     void ClearStartupTexts();
     void LoadInfoPage();
-    void ConnectHandlers();
+    void ConnectPageControl();
 
     ProgramServices m_services;
     HandlerGuard m_guard;
     QString m_programDir;
     QString m_settingsFile;
+    WindowDesign::MainWindow m_ui;
     TsmlFormLangRes* m_formLang = nullptr;
     TsmlMenuLangRes* m_menuLang = nullptr;
     TsmlMsgLangRes* m_msgLang = nullptr;
     std::unique_ptr<LanguageSwitch> m_languageSwitch;
     std::unique_ptr<FormStorage> m_storage;
+    std::unique_ptr<MessageLines> m_lines;
+    std::unique_ptr<ModeDisplay> m_modeDisplay;
+    std::unique_ptr<TrafficLog> m_trafficLog;
     std::unique_ptr<KeyEditor> m_editor;
     std::unique_ptr<KeyConversions> m_conversions;
-    std::unique_ptr<OperatorFeedback> m_feedback;
     std::unique_ptr<DeviceProtocol> m_protocol;
     std::unique_ptr<DeviceLink> m_deviceLink;
     std::unique_ptr<ArchiveDatabase> m_database;
     std::unique_ptr<ArchiveList> m_archiveList;
     std::unique_ptr<KeyArchive> m_archive;
     std::unique_ptr<KeyOperations> m_keyOperations;
-    QTabWidget* m_pages = nullptr;
+    bool m_pageFromCode = false;
     bool m_withdrawn = false;
     bool m_shown = false;
     bool m_shutDown = false;

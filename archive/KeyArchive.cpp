@@ -3,16 +3,17 @@
 #include "archive/KeyArchive.h"
 
 #include "db/DataSet.h"
-#include "device/DeviceFeedback.h"
 #include "device/DeviceModes.h"
+#include "device/DeviceProtocol.h"
+#include "device/ModeDisplay.h"
 #include "keys/KeyCode.h"
 #include "keys/KeyConversions.h"
 #include "keys/KeyEditor.h"
 #include "support/Clock.h"
 #include "support/OperatorError.h"
+#include "support/OperatorFeedback.h"
 #include "support/OperatorPrompts.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -82,7 +83,7 @@ void KeyArchive::RecordKeyInArchive(const QByteArray& code, const QByteArray& or
         t.FieldByName("MAKED_KEYS").SetInteger(0);
         t.FieldByName("KEY_TYPE").SetInteger(type);
     } else {
-        m_w.pMakedKeys->show();
+        m_s.modeDisplay.ShowMakedKeysPanel();
         if (sameAsFirst) {
             t.Edit();
             t.FieldByName("MAKED_KEYS").SetInteger(t.FieldByName("MAKED_KEYS").AsInteger() + 1);
@@ -135,7 +136,7 @@ void KeyArchive::N1Click()
 
 void KeyArchive::ppReadCurrentToBuffClick()
 {
-    if (m_s.pendingOperation() != DeviceModes::Read) {
+    if (m_s.protocol.PendingOperation() != DeviceModes::Read) {
         m_s.prompts.information(m_s.messageText(MsgReadModeFirst));
         return;
     }
@@ -151,7 +152,7 @@ void KeyArchive::ppReadCurrentToBuffClick()
     m_s.conversions.ApplyLoadedKeyType(code, type);
     RecordKeyInArchive(code, code, type, false);
     m_s.feedback.ShowStatusMessage(m_s.messageText(MsgKeyAdded));
-    m_w.bSave->setEnabled(true);
+    m_s.modeDisplay.EnableWrite(true);
 }
 
 void KeyArchive::ShowMakedKeysCount()

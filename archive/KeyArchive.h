@@ -7,10 +7,11 @@
 // code, load a row back into the key editor) and the "Записано:" panel above the list.
 //
 // Wiring: the main window passes the archive data set `t`, the editor units, the
-// feedback of the device link, the prompts and clock seams, the catalog lookup and a
-// way to read PendingOperation. It connects the menu actions to N1Click and
-// ppReadCurrentToBuffClick under its handler guard; this unit pops the menu up on
-// the list and keeps the panel's count in step with the current row.
+// operator feedback, the protocol (for PendingOperation), the mode display (the write
+// button and the panel are its controls), the prompts and clock seams and the catalog
+// lookup. It connects the menu actions to N1Click and ppReadCurrentToBuffClick under
+// its handler guard; this unit pops the menu up on the list and keeps the panel's
+// count in step with the current row.
 
 #include <QByteArray>
 #include <QObject>
@@ -20,17 +21,17 @@
 
 class Clock;
 class DataSet;
-class DeviceFeedback;
+class DeviceProtocol;
 class KeyConversions;
 class KeyEditor;
+class ModeDisplay;
+class OperatorFeedback;
 class OperatorPrompts;
-class QAbstractButton;
 class QAction;
 class QLabel;
 class QMenu;
 class QPoint;
 class QTableView;
-class QWidget;
 
 class KeyArchive : public QObject
 {
@@ -42,20 +43,19 @@ public:
         QMenu* pm;
         QAction* ppReadCurrentToBuff;
         QAction* N1;
-        QWidget* pMakedKeys;
         QLabel* lMakedKeysCount;
-        QAbstractButton* bSave;
     };
     struct Services
     {
         DataSet& t;
         KeyEditor& editor;
         KeyConversions& conversions;
-        DeviceFeedback& feedback;
+        OperatorFeedback& feedback;
+        const DeviceProtocol& protocol; // the mode the device has confirmed
+        ModeDisplay& modeDisplay;
         OperatorPrompts& prompts;
         Clock& clock;
         std::function<QString(int)> messageText;
-        std::function<int()> pendingOperation; // the mode the device has confirmed
     };
 
     KeyArchive(const Widgets& widgets, Services services, QObject* parent = nullptr);

@@ -89,10 +89,6 @@ void DeviceLink::cpAfterOpen()
     m_c.bOption->setEnabled(false);
     m_c.bOpenClose->setChecked(true);
     m_c.ComLed1->setColor(LampOn);
-    m_c.bRead->setEnabled(true);
-    m_c.bSave->setEnabled(false);
-    m_c.bDel->setEnabled(true);
-    m_c.bCreate->setEnabled(true);
 }
 
 void DeviceLink::cpAfterClose()
@@ -101,10 +97,6 @@ void DeviceLink::cpAfterClose()
     m_c.bOption->setEnabled(true);
     m_c.bOpenClose->setChecked(false);
     m_c.ComLed1->setColor(LampOff);
-    m_c.bRead->setEnabled(false);
-    m_c.bSave->setEnabled(false);
-    m_c.bDel->setEnabled(false);
-    m_c.bCreate->setEnabled(false);
     m_protocol.SetActiveMode(0);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The device switch of the Keys page: bOpenClose with its lamp ComLed1 switches the
 // serial link on (greeting 0xAC) and off (idle 0xED), bOption opens the port
-// settings dialog, and the buttons follow the link's state. Also the link's part of
+// settings dialog, and these three show the link's state (the page's action buttons
+// follow it through the mode display). Also the link's part of
 // the window's start-up (load settings, switch on, and on failure message 15, the
 // dialog and storing the settings) and of its shutdown (idle, close, store).
 //
@@ -34,10 +35,6 @@ public:
         QPushButton* bOpenClose; // checkable
         Lamp* ComLed1;
         QPushButton* bOption;
-        QPushButton* bRead;
-        QPushButton* bSave;
-        QPushButton* bDel;
-        QPushButton* bCreate;
     };
 
     DeviceLink(SerialLink& link, DeviceProtocol& protocol, const Controls& controls, OperatorPrompts& prompts,

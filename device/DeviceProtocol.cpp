@@ -40,12 +40,11 @@ bool FrameAtStart(const QByteArray& buffer, quint8 start, int length, quint8 end
 
 } // namespace
 
-DeviceProtocol::DeviceProtocol(SerialLink& link, Timing& timing, DeviceFeedback& feedback,
-                               std::function<QString(int)> messageText, QObject* parent)
-    : QObject(parent), m_link(link), m_feedback(feedback), m_messageText(std::move(messageText)),
+DeviceProtocol::DeviceProtocol(SerialLink& link, Timing& timing, std::function<QString(int)> messageText,
+                               QObject* parent)
+    : QObject(parent), m_link(link), m_messageText(std::move(messageText)),
       m_timerFirstConnect(timing.createTimer(FirstConnectMs)), m_timer(timing.createTimer(FrameTimeoutMs))
 {
-    connect(&m_link, &SerialLink::rxChar, this, &DeviceProtocol::cpRxChar);
     connect(m_timerFirstConnect.get(), &IntervalTimer::timeout, this,
             &DeviceProtocol::TimerFirstConnectTimer);
     connect(m_timer.get(), &IntervalTimer::timeout, this, &DeviceProtocol::TimerTimer);
@@ -53,11 +52,6 @@ DeviceProtocol::DeviceProtocol(SerialLink& link, Timing& timing, DeviceFeedback&
 }
 
 DeviceProtocol::~DeviceProtocol() = default;
-
-void DeviceProtocol::setReactions(DeviceReactions* reactions)
-{
-    m_reactions = reactions ? reactions : &m_noReactions;
-}
 
 void DeviceProtocol::EmptyRxBuffer()
 {
@@ -78,7 +72,7 @@ void DeviceProtocol::cpRxChar(int count)
     // Long pieces (only ever a flood; replies are a few bytes) are logged in lines
     // of a bounded length, which keeps the log's memory and layout cost bounded too.
     for (qsizetype at = 0; at < piece.size(); at += LogBytesPerLine)
-        m_feedback.AddLogLine(BytesToHexText(piece.mid(at, LogBytesPerLine)));
+        emit logLine(BytesToHexText(piece.mid(at, LogBytesPerLine)));
     const quint8 first = At(piece, 0);
 
     // The device asks for the confirmed mode's command again.
@@ -89,7 +83,7 @@ void DeviceProtocol::cpRxChar(int count)
     }
     if (m_deviceMode == DeviceModes::Read && (first == Protocol::Ack || first == Protocol::LimitUsedUp)) {
         m_timerFirstConnect->stop();
-        m_feedback.SetStatusLineText(first == Protocol::Ack ? QString() : m_messageText(MsgLimitUsedUp));
+        emit statusLineSet(first == Protocol::Ack ? QString() : m_messageText(MsgLimitUsedUp));
         SetActiveMode(DeviceModes::Read);
         return;
     }
@@ -103,7 +97,7 @@ void DeviceProtocol::cpRxChar(int count)
             return;
         }
         if (first == Protocol::WriteLimitExceeded) {
-            reactions().WriteLimitReached();
+            emit writeLimitReached();
             return;
         }
     }
@@ -112,7 +106,6 @@ void DeviceProtocol::cpRxChar(int count)
         return;
     }
     if (m_deviceMode == DeviceModes::Erase && first == Protocol::Ack) {
-        m_feedback.DisableSave();
         SetActiveMode(DeviceModes::Erase);
         return;
     }
@@ -121,17 +114,17 @@ void DeviceProtocol::cpRxChar(int count)
         (first == Protocol::FrameStart || first == Protocol::ServiceModeAlt))
         SetActiveMode(DeviceModes::Service);
     if (m_pendingOperation == DeviceModes::Write && IsWriteResult(first)) {
-        reactions().WriteResult(first);
+        emit writeResult(first);
         return;
     }
     if (m_deviceMode == DeviceModes::Erase && m_pendingOperation == DeviceModes::Erase &&
         IsEraseResult(first)) {
-        reactions().EraseResult(first);
+        emit eraseResult(first);
         return;
     }
     // A pending service command takes every piece, matching or not.
     if (m_pendingOperation == DeviceModes::Service && m_serviceCommand != 0) {
-        reactions().ServiceReply(m_serviceCommand, piece);
+        emit serviceReply(m_serviceCommand, piece);
         return;
     }
     AccumulateFrame(piece);
@@ -150,7 +143,7 @@ void DeviceProtocol::AccumulateFrame(const QByteArray& piece)
         const QByteArray code = m_rxBuffer.mid(1, KeyCodeLength);
         const quint8 type = At(m_rxBuffer, 1 + KeyCodeLength);
         EmptyRxBuffer();
-        reactions().ReadKeyFrame(code, type);
+        emit readKeyFrame(code, type);
         return;
     }
     if (m_deviceMode == DeviceModes::Service) {
@@ -158,18 +151,18 @@ void DeviceProtocol::AccumulateFrame(const QByteArray& piece)
                          Protocol::FrameEnd)) {
             const QByteArray frame = m_rxBuffer.left(Protocol::CountersFrameLength);
             EmptyRxBuffer();
-            reactions().ShowDeviceCounters(frame);
+            emit deviceCounters(frame);
             Write(Protocol::Ack);
             return;
         }
         if (FrameAtStart(m_rxBuffer, Protocol::MasterKeyAccepted, 2, Protocol::FrameEnd)) {
             EmptyRxBuffer();
-            reactions().MasterKeyAccepted();
+            emit masterKeyAccepted();
             return;
         }
         if (m_rxBuffer.size() == 1 && At(m_rxBuffer, 0) == Protocol::MasterKeyRefused) {
             EmptyRxBuffer();
-            reactions().MasterKeyRefused();
+            emit masterKeyRefused();
             return;
         }
     }
@@ -181,7 +174,7 @@ void DeviceProtocol::AccumulateFrame(const QByteArray& piece)
 
 void DeviceProtocol::SetActiveMode(int mode)
 {
-    m_feedback.ShowModeControls(mode);
+    emit activeModeChanged(mode);
     EmptyRxBuffer();
     m_pendingOperation = mode;
 }
@@ -190,16 +183,10 @@ void DeviceProtocol::ReplayPendingOperation()
 {
     switch (m_pendingOperation) {
     case DeviceModes::Read:
-        reactions().bReadClick();
-        break;
     case DeviceModes::Write:
-        reactions().bSaveClick();
-        break;
     case DeviceModes::Create:
-        reactions().bCreateClick();
-        break;
     case DeviceModes::Erase:
-        reactions().bDelClick();
+        emit replayRequested(m_pendingOperation);
         break;
     case DeviceModes::Service:
         Write(Protocol::CmdService); // changes no state, unlike the counters refresh
@@ -224,34 +211,18 @@ bool DeviceProtocol::FirstConnectCheckRunning() const
 void DeviceProtocol::TimerFirstConnectTimer()
 {
     m_timerFirstConnect->stop();
-    m_feedback.SetStatusLineText(m_messageText(MsgNoAnswer));
+    emit statusLineSet(m_messageText(MsgNoAnswer));
     emit deviceSilent();
 }
 
 void DeviceProtocol::TimerTimer()
 {
     EmptyRxBuffer();
-    m_feedback.AddLogLine(m_messageText(MsgBufferTimedOut));
+    emit logLine(m_messageText(MsgBufferTimedOut));
 }
 
-void DeviceProtocol::PageSwitchCommand(DevicePage page)
+void DeviceProtocol::SendIdle()
 {
-    switch (page) {
-    case DevicePage::Keys:
-        if (m_link.Connected())
-            reactions().bReadClick();
-        break;
-    case DevicePage::Service:
-        reactions().bReloadDeviceCountClick(); // sends nothing while the link is closed
-        break;
-    case DevicePage::Order:
-    case DevicePage::Notepad:
-    case DevicePage::Info:
-        if (m_link.Connected())
-            Write(Protocol::CmdIdle);
-        break;
-    case DevicePage::Cyfral:
-    case DevicePage::Terminal:
-        break;
-    }
+    if (m_link.Connected())
+        Write(Protocol::CmdIdle);
 }

@@ -3,6 +3,7 @@
 
 #include "keys/KeyEditor.h"
 #include "keys/KeyVariants.h"
+#include "support/HandlerGuard.h"
 #include "support/ui/RadioGroup.h"
 
 #include <QScopedValueRollback>
@@ -16,12 +17,12 @@ int PreferredIndex(const RadioGroup* preference, int count)
 }
 } // namespace
 
-KeyConversions::KeyConversions(KeyEditor& editor, const Widgets& widgets, QString cyfralTablePath,
-                               QObject* parent)
+KeyConversions::KeyConversions(KeyEditor& editor, const Widgets& widgets, HandlerGuard& guard,
+                               QString cyfralTablePath, QObject* parent)
     : QObject(parent), m_editor(editor), m_widgets(widgets), m_cyfralTablePath(std::move(cyfralTablePath))
 {
-    connect(m_widgets.rg02, &RadioGroup::itemIndexChanged, this, &KeyConversions::rg02Click);
-    connect(m_widgets.rg04, &RadioGroup::itemIndexChanged, this, &KeyConversions::rg04Click);
+    connect(m_widgets.rg02, &RadioGroup::itemIndexChanged, this, guard.Guarded([this] { rg02Click(); }));
+    connect(m_widgets.rg04, &RadioGroup::itemIndexChanged, this, guard.Guarded([this] { rg04Click(); }));
 }
 
 void KeyConversions::ApplyReadKeyType(const QByteArray& code, int typeByte)

@@ -5,10 +5,11 @@
 // the Cyfral key as read, from which every Cyfral variant is computed so switching
 // back and forth never drifts.
 //
-// Wiring: the main window passes the editor and the four groups of its design (their
+// Wiring: the main window passes the editor, the four groups of its pages (their
 // items set by the design: rg02 and rgMetacomType "Не инвертировать",
-// "Инвертировать"; rg04 and rgCyfralType "Cyfral-1", "Cyfral-2", "Cyfral-3"). The
-// constructor connects itemIndexChanged of rg02 and rg04 to rg02Click and rg04Click.
+// "Инвертировать"; rg04 and rgCyfralType "Cyfral-1", "Cyfral-2", "Cyfral-3") and its
+// handler guard. The constructor connects itemIndexChanged of rg02 and rg04 to
+// rg02Click and rg04Click through the guard.
 // The read path calls ApplyReadKeyType, the archive load ApplyLoadedKeyType, and the
 // read action and the mode display DisableKeyTypeGroups.
 //
@@ -23,6 +24,7 @@
 
 #include "keys/CyfralCodeTable.h"
 
+class HandlerGuard;
 class KeyEditor;
 class RadioGroup;
 
@@ -39,7 +41,7 @@ public:
     };
 
     // cyfralTablePath is the table resource; tests point it elsewhere.
-    KeyConversions(KeyEditor& editor, const Widgets& widgets,
+    KeyConversions(KeyEditor& editor, const Widgets& widgets, HandlerGuard& guard,
                    QString cyfralTablePath = CyfralCodeTableResource, QObject* parent = nullptr);
 
     // A key just read, with the device's type byte: 1 shows it as a Dallas key; 2 and 4

@@ -3,7 +3,9 @@
 #include "keys/KeyEditor.h"
 
 #include "support/Clock.h"
+#include "support/HandlerGuard.h"
 #include "support/OperatorError.h"
+#include "support/OperatorFeedback.h"
 #include "support/OperatorPrompts.h"
 
 #include <QAbstractButton>
@@ -41,18 +43,20 @@ KeyEditor::KeyEditor(const Widgets& widgets, Services services, QObject* parent)
     }
     edit(1)->setReadOnly(true); // the check byte is computed, never typed
     edit(1)->setFocusPolicy(Qt::NoFocus);
+    HandlerGuard& guard = m_services.guard;
     for (int n = FirstCodeBox; n <= LastCodeBox; ++n) {
         QLineEdit* box = edit(n);
         box->setContextMenuPolicy(Qt::NoContextMenu);
         box->setAcceptDrops(false);
         box->setAttribute(Qt::WA_InputMethodEnabled, false);
         box->installEventFilter(this);
-        connect(box, &QLineEdit::textChanged, this, [this, n] { Edit1Change(n); });
+        connect(box, &QLineEdit::textChanged, this, guard.Guarded([this, n] { Edit1Change(n); }));
     }
-    connect(m_widgets.bPast4Bytes, &QAbstractButton::clicked, this, &KeyEditor::bPast4BytesClick);
-    connect(m_widgets.bShowCRC, &QAbstractButton::clicked, this, &KeyEditor::bShowCRCClick);
-    connect(m_widgets.cbInc, &QAbstractButton::toggled, this, &KeyEditor::cbIncClick);
-    connect(m_widgets.cbRnd, &QAbstractButton::toggled, this, &KeyEditor::cbRndClick);
+    connect(m_widgets.bPast4Bytes, &QAbstractButton::clicked, this,
+            guard.Guarded([this] { bPast4BytesClick(); }));
+    connect(m_widgets.bShowCRC, &QAbstractButton::clicked, this, guard.Guarded([this] { bShowCRCClick(); }));
+    connect(m_widgets.cbInc, &QAbstractButton::toggled, this, guard.Guarded([this] { cbIncClick(); }));
+    connect(m_widgets.cbRnd, &QAbstractButton::toggled, this, guard.Guarded([this] { cbRndClick(); }));
 }
 
 void KeyEditor::ShowKeyCode(const QByteArray& code)
@@ -128,7 +132,7 @@ void KeyEditor::Edit1Change(int n)
             edit(4)->setFocus(Qt::OtherFocusReason);
     }
     const bool complete = EditorComplete();
-    setWriteEnabled(complete);
+    emit codeActionsEnabled(complete);
     if (complete)
         TakeEditorCode(); // Edit1 gets the new check byte with the rest
     else
@@ -145,13 +149,20 @@ void KeyEditor::PrepareCreate()
     edit(3)->setText(QStringLiteral("00"));
     edit(8)->setText(QStringLiteral("01"));
     edit(4)->setFocus(Qt::OtherFocusReason);
-    setWriteEnabled(false);
+    emit codeActionsEnabled(false);
 }
 
 void KeyEditor::SetCodeBoxesEditable(bool editable)
 {
     for (int n = FirstCodeBox; n <= LastCodeBox; ++n)
         edit(n)->setReadOnly(!editable);
+}
+
+void KeyEditor::SetCreating(bool creating)
+{
+    SetCodeBoxesEditable(creating);
+    if (creating)
+        m_currentKeyType = KeyTypeDallas;
 }
 
 void KeyEditor::bPast4BytesClick()
@@ -202,8 +213,8 @@ void KeyEditor::cbRndClick()
         return;
     m_widgets.cbInc->setChecked(false);
     RandomKeyCode();
-    m_services.showStatusMessage(m_services.messageText(149));
-    m_services.startWrite();
+    m_services.feedback.ShowStatusMessage(m_services.messageText(149));
+    emit writeRequested();
 }
 
 void KeyEditor::bShowCRCClick()
@@ -221,10 +232,4 @@ bool KeyEditor::eventFilter(QObject* watched, QEvent* event)
             if (watched == edit(n))
                 return Edit1KeyPress(n, static_cast<QKeyEvent*>(event));
     return QObject::eventFilter(watched, event);
-}
-
-void KeyEditor::setWriteEnabled(bool enabled)
-{
-    m_widgets.bSave->setEnabled(enabled);
-    m_widgets.bShowCRC->setEnabled(enabled);
 }

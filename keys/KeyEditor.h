@@ -4,13 +4,13 @@
 // key type of that code (CurrentKeyType); every other unit puts codes in and takes them
 // out through this one.
 //
-// Wiring: the main window passes the widgets of its design and the services below.
+// Wiring: the main window passes the widgets of its page and the services below.
 // The constructor makes the boxes what the editor needs: font, two characters, Edit1
 // read-only and never focused, and for Edit2..Edit8 no context menu, drops or input
 // method, so all typing goes through the key filter it installs on them. It connects
 // textChanged of Edit2..Edit8, clicked of bPast4Bytes and bShowCRC, and toggled of
-// cbInc and cbRnd to the handlers below. bSave's click belongs to the write action;
-// the editor only enables and disables it.
+// cbInc and cbRnd to the handlers below. Writing belongs to the key operations and the
+// write button to the mode display: the editor asks for both by its signals.
 //
 // Errors (CatalogError, OperatorError) are not caught here: they end the operator's
 // action and reach the application's error box.
@@ -25,6 +25,8 @@
 #include <functional>
 
 class Clock;
+class HandlerGuard;
+class OperatorFeedback;
 class OperatorPrompts;
 class QAbstractButton;
 class QCheckBox;
@@ -38,7 +40,6 @@ public:
     struct Widgets
     {
         std::array<QLineEdit*, KeyCodeLength> edits; // Edit1..Edit8
-        QAbstractButton* bSave;
         QAbstractButton* bShowCRC;
         QAbstractButton* bPast4Bytes;
         QCheckBox* cbInc;
@@ -47,14 +48,11 @@ public:
     struct Services
     {
         OperatorPrompts& prompts;
-        Clock& clock; // random source of RandomKeyCode
+        Clock& clock;               // random source of RandomKeyCode
+        OperatorFeedback& feedback; // the status line
+        HandlerGuard& guard;        // the editor's own widgets reach it through the guard
         // Catalog text of message N (MessageText).
         std::function<QString(int)> messageText;
-        // The status line of the Keys page (ShowStatusMessage).
-        std::function<void(const QString&)> showStatusMessage;
-        // The write action (bSaveClick). It may call into a unit made after the editor:
-        // pass a lambda that reaches it through a pointer set later.
-        std::function<void()> startWrite;
     };
 
     KeyEditor(const Widgets& widgets, Services services, QObject* parent = nullptr);
@@ -97,6 +95,9 @@ public:
     void PrepareCreate();
     // Edit2..Edit8 editable (create mode) or read-only (every other mode).
     void SetCodeBoxesEditable(bool editable);
+    // The mode display shows create mode (or another one): the boxes become editable
+    // and the key a Dallas key, or read-only.
+    void SetCreating(bool creating);
 
     // The last eight digits of the first run of hex digits on the clipboard (spaces
     // removed) into Edit4..Edit7. No text: nothing; no digits: warning 140; fewer than
@@ -108,18 +109,24 @@ public:
     void RandomKeyCode();
     // Checking cbInc unchecks cbRnd.
     void cbIncClick();
-    // Checking cbRnd unchecks cbInc, makes a random code, shows message 149 and starts
-    // the write.
+    // Checking cbRnd unchecks cbInc, makes a random code, shows message 149 and asks
+    // for the write.
     void cbRndClick();
     // Recomputes the check byte of a complete editor; otherwise warning 92.
     void bShowCRCClick();
+
+signals:
+    // The code in the boxes became complete (or not): writing it and showing its check
+    // byte can be offered (or not).
+    void codeActionsEnabled(bool enabled);
+    // The operator's choice asks for the code in the boxes to be written now.
+    void writeRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLineEdit* edit(int n) const { return m_widgets.edits[n - 1]; }
-    void setWriteEnabled(bool enabled);
 
     Widgets m_widgets;
     Services m_services;

@@ -3,17 +3,17 @@
 #include "operations/KeyOperations.h"
 
 #include "archive/KeyArchive.h"
-#include "device/DeviceFeedback.h"
 #include "device/DeviceModes.h"
 #include "device/DeviceProtocol.h"
+#include "device/ModeDisplay.h"
 #include "device/Protocol.h"
 #include "device/SerialLink.h"
 #include "keys/KeyConversions.h"
 #include "keys/KeyEditor.h"
+#include "support/OperatorFeedback.h"
 #include "support/OperatorPrompts.h"
 #include "support/Timing.h"
 
-#include <QAbstractButton>
 #include <QCheckBox>
 
 #include <exception>
@@ -40,6 +40,13 @@ constexpr int MsgCheckKey = 92;
 KeyOperations::KeyOperations(const Widgets& widgets, Services services, QObject* parent)
     : QObject(parent), m_w(widgets), m_s(std::move(services))
 {
+    DeviceProtocol* protocol = &m_s.protocol;
+    connect(protocol, &DeviceProtocol::replayRequested, this, &KeyOperations::Replay);
+    connect(protocol, &DeviceProtocol::readKeyFrame, this, &KeyOperations::ReadKeyFrame);
+    connect(protocol, &DeviceProtocol::writeLimitReached, this, &KeyOperations::WriteLimitReached);
+    connect(protocol, &DeviceProtocol::writeResult, this, &KeyOperations::WriteResult);
+    connect(protocol, &DeviceProtocol::eraseResult, this, &KeyOperations::EraseResult);
+    connect(&m_s.editor, &KeyEditor::writeRequested, this, &KeyOperations::bSaveClick);
 }
 
 void KeyOperations::bReadClick()
@@ -47,7 +54,7 @@ void KeyOperations::bReadClick()
     m_s.timing.pause(CommandPauseMs);
     m_s.conversions.DisableKeyTypeGroups();
     m_s.editor.ClearKeyEditor();
-    m_w.bSave->setEnabled(false);
+    m_s.modeDisplay.EnableWrite(false);
     // Every caller runs this only while the link is open; a link lost a moment ago
     // must not turn the read into an error box.
     if (m_s.link.Connected())
@@ -72,6 +79,26 @@ void KeyOperations::bSaveClick()
     m_eraseBeforeWriteArmed = true;
 }
 
+void KeyOperations::Replay(int mode)
+{
+    switch (mode) {
+    case DeviceModes::Read:
+        bReadClick();
+        break;
+    case DeviceModes::Write:
+        bSaveClick();
+        break;
+    case DeviceModes::Create:
+        bCreateClick();
+        break;
+    case DeviceModes::Erase:
+        bDelClick();
+        break;
+    default:
+        break;
+    }
+}
+
 void KeyOperations::cbEraseBeforeWriteClick()
 {
     if (m_eraseBeforeWriteArmed)
@@ -81,7 +108,7 @@ void KeyOperations::cbEraseBeforeWriteClick()
 void KeyOperations::bCreateClick()
 {
     m_s.editor.PrepareCreate();
-    m_w.bSave->setEnabled(false);
+    m_s.modeDisplay.EnableWrite(false);
     m_s.timing.pause(CommandPauseMs);
     if (m_s.link.Connected())
         m_s.link.Write(QByteArray(1, char(Protocol::CmdCreate)));
@@ -116,7 +143,7 @@ void KeyOperations::ReadKeyFrame(const QByteArray& code, quint8 deviceType)
     } catch (...) {
         recordError = std::current_exception();
     }
-    m_w.bSave->setEnabled(true);
+    m_s.modeDisplay.EnableWrite(true);
     m_s.conversions.ApplyReadKeyType(code, deviceType);
     // RxBuffer was emptied by the dispatch as it took the frame.
     if (recordError)

@@ -8,34 +8,33 @@
 // be laid on the device one after the other.
 //
 // Wiring: the main window passes the protocol (link state), the editor units, the
-// archive and the option check boxes, gives this object to the protocol as its
-// reactions and connects bRead, bSave, bCreate, bDel and cbEraseBeforeWrite's click to
-// the actions under its handler guard. Every pause goes through the timing seam.
-
-#include "device/DeviceReactions.h"
+// archive, the mode display, the feedback and the option check boxes, and connects
+// bRead, bSave, bCreate, bDel and cbEraseBeforeWrite's click to the actions under its
+// handler guard. The unit connects itself to what the protocol reports and to the
+// editor's request for a write; both arrive inside a guarded handler. Every pause goes
+// through the timing seam.
 
 #include <QObject>
 
 #include <functional>
 
-class DeviceFeedback;
 class DeviceProtocol;
 class KeyArchive;
 class KeyConversions;
 class KeyEditor;
+class ModeDisplay;
+class OperatorFeedback;
 class OperatorPrompts;
-class QAbstractButton;
 class QCheckBox;
 class SerialLink;
 class Timing;
 
-class KeyOperations : public QObject, public DeviceReactions
+class KeyOperations : public QObject
 {
     Q_OBJECT
 public:
     struct Widgets
     {
-        QAbstractButton* bSave;
         QCheckBox* cbAutoWrite;
         QCheckBox* cbEraseBeforeWrite;
         QCheckBox* cbInc;
@@ -46,7 +45,8 @@ public:
         DeviceProtocol& protocol;
         SerialLink& link;
         Timing& timing;
-        DeviceFeedback& feedback;
+        OperatorFeedback& feedback;
+        ModeDisplay& modeDisplay;
         OperatorPrompts& prompts;
         KeyEditor& editor;
         KeyConversions& conversions;
@@ -62,11 +62,13 @@ public:
 
     KeyOperations(const Widgets& widgets, Services services, QObject* parent = nullptr);
 
-    // The actions, as their buttons run them (and the replay of their mode).
-    void bReadClick() override;
-    void bSaveClick() override;
-    void bCreateClick() override;
-    void bDelClick() override;
+    // The actions, as their buttons run them.
+    void bReadClick();
+    void bSaveClick();
+    void bCreateClick();
+    void bDelClick();
+    // The device asked for the command of the confirmed mode again.
+    void Replay(int mode);
     // A click on "Стирать перед записью" sends the write again with the other end
     // byte, but only once a write has been sent: restoring the settings at start-up
     // must not write anything.
@@ -74,10 +76,10 @@ public:
     bool EraseBeforeWriteArmed() const { return m_eraseBeforeWriteArmed; }
 
     // What the device reports.
-    void ReadKeyFrame(const QByteArray& code, quint8 deviceType) override;
-    void WriteLimitReached() override;
-    void WriteResult(quint8 result) override;
-    void EraseResult(quint8 result) override;
+    void ReadKeyFrame(const QByteArray& code, quint8 deviceType);
+    void WriteLimitReached();
+    void WriteResult(quint8 result);
+    void EraseResult(quint8 result);
 
 private:
     void WriteSucceeded(quint8 result);

@@ -24,7 +24,7 @@ Lamp* NamedLamp(QWidget* parent, const QString& name)
     return lamp;
 }
 
-void BuildTopBar(QWidget* page, QBoxLayout* pageLayout)
+void BuildTopBar(QWidget* page, QBoxLayout* pageLayout, WindowDesign::KeysPage& out)
 {
     QFrame* pTop = Panel(page, "pTop");
     pageLayout->addWidget(pTop);
@@ -37,7 +37,10 @@ void BuildTopBar(QWidget* page, QBoxLayout* pageLayout)
     Lamp* led = NamedLamp(bOpenClose, "ComLed1");
     led->setGeometry(6, 7, 16, 16);
     top->addWidget(bOpenClose);
-    top->addWidget(Button(pTop, "bOption", "Настройка порта"));
+    out.bOpenClose = bOpenClose;
+    out.ComLed1 = led;
+    out.bOption = Button(pTop, "bOption", "Настройка порта");
+    top->addWidget(out.bOption);
 
     QFrame* pState = Panel(pTop, "pState");
     pState->setFrameShape(QFrame::StyledPanel);
@@ -50,38 +53,47 @@ void BuildTopBar(QWidget* page, QBoxLayout* pageLayout)
     SetColors(title, Qt::white, QColor(0, 0, 128));
     state->addWidget(title);
     const QStringList lampTexts{"Чтение", "Запись", "Создание", "Удаленние"};
+    Lamp** lamps[] = {&out.sh1, &out.sh2, &out.sh3, &out.sh4};
+    QLabel** labels[] = {&out.lb1, &out.lb2, &out.lb3, &out.lb4};
     for (int i = 0; i < lampTexts.size(); ++i) {
-        state->addWidget(NamedLamp(pState, QString("sh%1").arg(i + 1)));
-        state->addWidget(Label(pState, QString("lb%1").arg(i + 1), lampTexts.at(i)));
+        *lamps[i] = NamedLamp(pState, QString("sh%1").arg(i + 1));
+        *labels[i] = Label(pState, QString("lb%1").arg(i + 1), lampTexts.at(i));
+        state->addWidget(*lamps[i]);
+        state->addWidget(*labels[i]);
     }
     state->addStretch();
 }
 
-void BuildActions(QWidget* page, QBoxLayout* pageLayout)
+void BuildActions(QWidget* page, QBoxLayout* pageLayout, WindowDesign::KeysPage& out)
 {
     QFrame* pActions = Panel(page, "pActions");
     pageLayout->addWidget(pActions);
     QHBoxLayout* row = Row(pActions, 6);
-    row->addWidget(Button(pActions, "bRead", "Прочитать"));
-    row->addWidget(Button(pActions, "bSave", "Записать"));
-    row->addWidget(Button(pActions, "bCreate", "Создать"));
-    row->addWidget(Button(pActions, "bDel", "Стереть"));
+    out.bRead = Button(pActions, "bRead", "Прочитать");
+    out.bSave = Button(pActions, "bSave", "Записать");
+    out.bCreate = Button(pActions, "bCreate", "Создать");
+    out.bDel = Button(pActions, "bDel", "Стереть");
+    for (QPushButton* button : {out.bRead, out.bSave, out.bCreate, out.bDel})
+        row->addWidget(button);
     // The options of read and write mode share two short columns; the mode display
     // shows only those of the current mode.
     auto* options = new QGridLayout;
     options->setHorizontalSpacing(10);
     options->setVerticalSpacing(0);
-    QCheckBox* autoWrite = CheckBox(pActions, "cbAutoWrite", "Переходить в режим записи");
-    autoWrite->setChecked(true);
-    options->addWidget(autoWrite, 0, 0);
-    options->addWidget(CheckBox(pActions, "cbEraseBeforeWrite", "Стирать перед записью"), 1, 0);
-    options->addWidget(CheckBox(pActions, "cbInc", "Инкремент"), 0, 1);
-    options->addWidget(CheckBox(pActions, "cbRnd", "Случайный код"), 1, 1);
+    out.cbAutoWrite = CheckBox(pActions, "cbAutoWrite", "Переходить в режим записи");
+    out.cbAutoWrite->setChecked(true);
+    options->addWidget(out.cbAutoWrite, 0, 0);
+    out.cbEraseBeforeWrite = CheckBox(pActions, "cbEraseBeforeWrite", "Стирать перед записью");
+    options->addWidget(out.cbEraseBeforeWrite, 1, 0);
+    out.cbInc = CheckBox(pActions, "cbInc", "Инкремент");
+    options->addWidget(out.cbInc, 0, 1);
+    out.cbRnd = CheckBox(pActions, "cbRnd", "Случайный код");
+    options->addWidget(out.cbRnd, 1, 1);
     row->addLayout(options);
     row->addStretch();
 }
 
-void BuildKeyEditor(QWidget* page, QBoxLayout* pageLayout)
+void BuildKeyEditor(QWidget* page, QBoxLayout* pageLayout, WindowDesign::KeysPage& out)
 {
     QFrame* panelKey = Panel(page, "PanelKey");
     panelKey->setFrameShape(QFrame::StyledPanel);
@@ -103,22 +115,24 @@ void BuildKeyEditor(QWidget* page, QBoxLayout* pageLayout)
         box->setText("--");
         box->setReadOnly(true);
         grid->addWidget(box, 1, n - 1);
+        out.edits[n - 1] = box;
     }
-    QLineEdit* crc = panelKey->findChild<QLineEdit*>("Edit1");
+    QLineEdit* crc = out.edits[0];
     crc->setFocusPolicy(Qt::NoFocus);
     QFont crcFont = boxFont;
     crcFont.setBold(true);
     crc->setFont(crcFont);
     SetColors(crc, Qt::black, QColor(212, 212, 212));
-    SetColors(panelKey->findChild<QLineEdit*>("Edit8"), Qt::black, QColor(255, 255, 193));
+    SetColors(out.edits[7], Qt::black, QColor(255, 255, 193));
 
-    QFrame* pPast = Panel(panelKey, "pPast4Bytes");
-    Row(pPast)->addWidget(Button(pPast, "bPast4Bytes", "вставить из буфера обмена"));
-    pPast->hide();
-    grid->addWidget(pPast, 1, 8);
+    out.pPast4Bytes = Panel(panelKey, "pPast4Bytes");
+    out.bPast4Bytes = Button(out.pPast4Bytes, "bPast4Bytes", "вставить из буфера обмена");
+    Row(out.pPast4Bytes)->addWidget(out.bPast4Bytes);
+    out.pPast4Bytes->hide();
+    grid->addWidget(out.pPast4Bytes, 1, 8);
 
-    QPushButton* showCrc = Button(panelKey, "bShowCRC", "Показать CRC");
-    showCrc->hide(); // present for its handler, never shown to the operator
+    out.bShowCRC = Button(panelKey, "bShowCRC", "Показать CRC");
+    out.bShowCRC->hide(); // present for its handler, never shown to the operator
 
     QFrame* pMaked = Panel(panelKey, "pMakedKeys");
     QHBoxLayout* maked = Row(pMaked);
@@ -128,10 +142,12 @@ void BuildKeyEditor(QWidget* page, QBoxLayout* pageLayout)
     maked->addWidget(count);
     pMaked->hide();
     grid->addWidget(pMaked, 1, 9);
+    out.pMakedKeys = pMaked;
+    out.lMakedKeysCount = count;
     grid->setColumnStretch(10, 1);
 }
 
-void BuildKeyTypes(QWidget* page, QBoxLayout* pageLayout)
+void BuildKeyTypes(QWidget* page, QBoxLayout* pageLayout, WindowDesign::KeysPage& out)
 {
     QFrame* pTypes = Panel(page, "pKeyTypes");
     pageLayout->addWidget(pTypes);
@@ -143,6 +159,8 @@ void BuildKeyTypes(QWidget* page, QBoxLayout* pageLayout)
     row->addWidget(rg02);
     row->addWidget(rg04);
     row->addStretch();
+    out.rg02 = rg02;
+    out.rg04 = rg04;
 }
 
 QLabel* MessageLine(QWidget* parent, const QString& name)
@@ -167,14 +185,17 @@ QLabel* BuildMessageLine(QWidget* parent, const QString& name)
     return MessageLine(parent, name);
 }
 
-void BuildKeysPage(QWidget* page)
+KeysPage BuildKeysPage(QWidget* page)
 {
+    KeysPage out{};
+    out.tsKeys = page;
     QVBoxLayout* layout = Column(page, 2);
-    BuildTopBar(page, layout);
-    BuildActions(page, layout);
-    BuildKeyEditor(page, layout);
-    BuildKeyTypes(page, layout);
-    layout->addWidget(MessageLine(page, "lMess"));
+    BuildTopBar(page, layout, out);
+    BuildActions(page, layout, out);
+    BuildKeyEditor(page, layout, out);
+    BuildKeyTypes(page, layout, out);
+    out.lMess = MessageLine(page, "lMess");
+    layout->addWidget(out.lMess);
 
     auto* gr = new QTableView(page);
     gr->setObjectName("gr");
@@ -184,16 +205,20 @@ void BuildKeysPage(QWidget* page)
     gr->setContextMenuPolicy(Qt::CustomContextMenu);
     gr->verticalHeader()->hide();
     layout->addWidget(gr, 1);
+    out.gr = gr;
 
     QFrame* bar = Panel(page, "pArchBar");
     QHBoxLayout* row = Row(bar);
-    row->addWidget(Button(bar, "bPrintArch", "Печать архива"));
+    out.bPrintArch = Button(bar, "bPrintArch", "Печать архива");
+    row->addWidget(out.bPrintArch);
     row->addStretch();
-    row->addWidget(Button(bar, "bCreateOrder", "Создать товарный чек"));
+    out.bCreateOrder = Button(bar, "bCreateOrder", "Создать товарный чек");
+    row->addWidget(out.bCreateOrder);
     layout->addWidget(bar);
+    return out;
 }
 
-QMenu* BuildArchiveMenu(QWidget* window)
+ArchiveMenu BuildArchiveMenu(QWidget* window)
 {
     auto* pm = new QMenu(window);
     pm->setObjectName("pm");
@@ -203,7 +228,7 @@ QMenu* BuildArchiveMenu(QWidget* window)
     copy->setObjectName("N1");
     pm->addAction(load);
     pm->addAction(copy);
-    return pm;
+    return {pm, load, copy};
 }
 
 } // namespace WindowDesign

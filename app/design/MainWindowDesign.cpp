@@ -15,36 +15,34 @@ using namespace DesignKit;
 
 namespace WindowDesign {
 
-QTabWidget* BuildMainWindow(QMainWindow* window)
+MainWindow BuildMainWindow(QMainWindow* window)
 {
+    MainWindow out{};
     auto* pages = new QTabWidget(window);
     pages->setObjectName("PageControl");
     window->setCentralWidget(pages);
+    out.PageControl = pages;
 
-    struct PageSpec
-    {
-        const char* name;
-        const char* caption;
-        void (*build)(QWidget*);
-    };
-    const PageSpec specs[] = {
-        {"tsKeys", " Ключи   ", BuildKeysPage},     {"tsOrder", "Товарный чек", BuildOrderPage},
-        {"tsService", "Сервис ", BuildServicePage}, {"tsNotepad", "Блокнот", BuildNotepadPage},
-        {"tsCyf", " Цифрал", BuildCyfralPage},      {"tsTerminal", "Терминал", BuildTerminalPage},
-        {"tsInfo", "Инфо", BuildInfoPage},
-    };
-    for (const PageSpec& spec : specs) {
+    // Each page is made under its name before its contents, so the pages and their
+    // components come in design order; the archive's menu follows the Keys page.
+    const auto addPage = [pages](const char* name, const char* caption) {
         auto* page = new QWidget(pages);
-        page->setObjectName(spec.name);
-        spec.build(page);
-        pages->addTab(page, QString::fromUtf8(spec.caption));
-        if (qstrcmp(spec.name, "tsKeys") == 0)
-            BuildArchiveMenu(window);
-    }
+        page->setObjectName(name);
+        pages->addTab(page, QString::fromUtf8(caption));
+        return page;
+    };
+    out.keys = BuildKeysPage(addPage("tsKeys", " Ключи   "));
+    out.menu = BuildArchiveMenu(window);
+    out.order = BuildOrderPage(addPage("tsOrder", "Товарный чек"));
+    out.service = BuildServicePage(addPage("tsService", "Сервис "));
+    out.notepad = BuildNotepadPage(addPage("tsNotepad", "Блокнот"));
+    out.cyfral = BuildCyfralPage(addPage("tsCyf", " Цифрал"));
+    out.terminal = BuildTerminalPage(addPage("tsTerminal", "Терминал"));
+    out.info = BuildInfoPage(addPage("tsInfo", "Инфо"));
     // The traffic log is only filled; the operator cannot reach its page.
-    pages->setTabVisible(pages->indexOf(pages->findChild<QWidget*>("tsTerminal")), false);
+    pages->setTabVisible(pages->indexOf(out.terminal.tsTerminal), false);
     pages->setCurrentIndex(0);
-    return pages;
+    return out;
 }
 
 namespace {
@@ -66,53 +64,60 @@ QRadioButton* Radio(QWidget* parent, const QString& name, const QString& caption
 }
 
 // Both print dialogs: two choices, a period and an OK button.
-void BuildPeriodDialog(QDialog* dialog, const QString& caption, const QString& allName,
-                       const QString& allText, const QString& rangeText, const QString& beginName)
+PeriodDialog BuildPeriodDialog(QDialog* dialog, const QString& caption, const QString& allName,
+                               const QString& allText, const QString& rangeText, const QString& beginName)
 {
+    PeriodDialog out{};
     dialog->setWindowTitle(caption);
     auto* grid = new QGridLayout(dialog);
-    QRadioButton* all = Radio(dialog, allName, allText);
-    all->setChecked(true);
-    grid->addWidget(all, 0, 0, 1, 4);
-    grid->addWidget(Radio(dialog, "rbDiap", rangeText), 1, 0, 1, 4);
+    out.whole = Radio(dialog, allName, allText);
+    out.whole->setChecked(true);
+    grid->addWidget(out.whole, 0, 0, 1, 4);
+    out.rbDiap = Radio(dialog, "rbDiap", rangeText);
+    grid->addWidget(out.rbDiap, 1, 0, 1, 4);
     grid->addWidget(Label(dialog, "Label1", "Период с"), 2, 0);
-    grid->addWidget(DatePicker(dialog, beginName), 2, 1);
+    out.begin = DatePicker(dialog, beginName);
+    grid->addWidget(out.begin, 2, 1);
     grid->addWidget(Label(dialog, "Label2", "по"), 2, 2);
-    grid->addWidget(DatePicker(dialog, "dtEnd"), 2, 3);
-    QPushButton* ok = Button(dialog, "SpeedButton1", "OK");
-    ok->setFlat(true);
-    SetBold(ok);
-    grid->addWidget(ok, 3, 3);
+    out.dtEnd = DatePicker(dialog, "dtEnd");
+    grid->addWidget(out.dtEnd, 2, 3);
+    out.SpeedButton1 = Button(dialog, "SpeedButton1", "OK");
+    out.SpeedButton1->setFlat(true);
+    SetBold(out.SpeedButton1);
+    grid->addWidget(out.SpeedButton1, 3, 3);
     grid->setSizeConstraint(QLayout::SetFixedSize);
+    return out;
 }
 
 } // namespace
 
-void BuildPrintSetupDialog(QDialog* dialog)
+PeriodDialog BuildPrintSetupDialog(QDialog* dialog)
 {
-    BuildPeriodDialog(dialog, "Настройка печати", "rbAll", "Печатать весь архив", "Печатать диапазон",
-                      "dtStart");
+    return BuildPeriodDialog(dialog, "Настройка печати", "rbAll", "Печатать весь архив", "Печатать диапазон",
+                             "dtStart");
 }
 
-void BuildStatOfDayDialog(QDialog* dialog)
+PeriodDialog BuildStatOfDayDialog(QDialog* dialog)
 {
-    BuildPeriodDialog(dialog, "Печать статистики", "rbToday", "За сегодня", "Диапазон", "dtBegin");
+    return BuildPeriodDialog(dialog, "Печать статистики", "rbToday", "За сегодня", "Диапазон", "dtBegin");
 }
 
-void BuildNewPassDialog(QDialog* dialog)
+NewPassDialog BuildNewPassDialog(QDialog* dialog)
 {
+    NewPassDialog out{};
     dialog->setWindowTitle("Изменение пароля");
     dialog->setFixedSize(197, 141);
     QVBoxLayout* col = Column(dialog, 2);
     col->addWidget(Label(dialog, "Label1", "Введите новый пароль"));
-    for (const char* name : {"ePass1", "ePass2"}) {
-        if (qstrcmp(name, "ePass2") == 0)
+    for (const auto& [name, handle] : {std::pair{"ePass1", &out.ePass1}, std::pair{"ePass2", &out.ePass2}}) {
+        if (handle == &out.ePass2)
             col->addWidget(Label(dialog, "Label2", "Повторите ввод пароля"));
         QLineEdit* box = Edit(dialog, name);
         box->setEchoMode(QLineEdit::Password);
         box->setMaxLength(8);
         SetBold(box);
         col->addWidget(box);
+        *handle = box;
     }
     QFrame* buttons = Panel(dialog, "pButtons");
     QHBoxLayout* row = Row(buttons);
@@ -125,6 +130,9 @@ void BuildNewPassDialog(QDialog* dialog)
     row->addWidget(ok);
     row->addWidget(cancel);
     col->addWidget(buttons);
+    out.bOK = ok;
+    out.bCancel = cancel;
+    return out;
 }
 
 } // namespace WindowDesign

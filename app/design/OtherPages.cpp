@@ -29,41 +29,49 @@ QTableView* Grid(QWidget* parent, const QString& name)
 
 namespace WindowDesign {
 
-void BuildOrderPage(QWidget* page)
+OrderPage BuildOrderPage(QWidget* page)
 {
+    OrderPage out{page, nullptr, nullptr, nullptr};
     QVBoxLayout* layout = Column(page);
-    layout->addWidget(Grid(page, "grOrders"), 2);
-    QPushButton* show = Button(page, "bShowOrder", "Просмотр товарного чека");
-    SetBold(show);
-    layout->addWidget(show);
+    out.grOrders = Grid(page, "grOrders");
+    layout->addWidget(out.grOrders, 2);
+    out.bShowOrder = Button(page, "bShowOrder", "Просмотр товарного чека");
+    SetBold(out.bShowOrder);
+    layout->addWidget(out.bShowOrder);
     // The receipt preview; the report engine fills it.
-    QGroupBox* preview = GroupBox(page, "frPreview", "Предварительный просмотр");
-    Column(preview);
-    layout->addWidget(preview, 3);
+    out.frPreview = GroupBox(page, "frPreview", "Предварительный просмотр");
+    Column(out.frPreview);
+    layout->addWidget(out.frPreview, 3);
+    return out;
 }
 
-void BuildNotepadPage(QWidget* page)
+NotepadPage BuildNotepadPage(QWidget* page)
 {
+    NotepadPage out{};
+    out.tsNotepad = page;
     QVBoxLayout* layout = Column(page);
     QFrame* bar = Panel(page, "pNotepadBar");
     QHBoxLayout* row = Row(bar);
-    row->addWidget(Button(bar, "bnpAdd", "Добавить"));
-    QPushButton* save = Button(bar, "bnpSave", "Сохранить");
-    QPushButton* cancel = Button(bar, "bnpCancel", "Отменить");
-    save->setEnabled(false);
-    cancel->setEnabled(false);
-    row->addWidget(save);
-    row->addWidget(cancel);
-    row->addWidget(Button(bar, "bnpDel", "Удалить"));
+    out.bnpAdd = Button(bar, "bnpAdd", "Добавить");
+    out.bnpSave = Button(bar, "bnpSave", "Сохранить");
+    out.bnpCancel = Button(bar, "bnpCancel", "Отменить");
+    out.bnpSave->setEnabled(false);
+    out.bnpCancel->setEnabled(false);
+    out.bnpDel = Button(bar, "bnpDel", "Удалить");
+    for (QPushButton* button : {out.bnpAdd, out.bnpSave, out.bnpCancel, out.bnpDel})
+        row->addWidget(button);
     row->addStretch();
     layout->addWidget(bar);
-    QTableView* grid = Grid(page, "grNotepad");
-    grid->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(grid, 1);
+    out.grNotepad = Grid(page, "grNotepad");
+    out.grNotepad->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(out.grNotepad, 1);
+    return out;
 }
 
-void BuildCyfralPage(QWidget* page)
+CyfralPage BuildCyfralPage(QWidget* page)
 {
+    CyfralPage out{};
+    out.tsCyf = page;
     QHBoxLayout* layout = Row(page);
     QFrame* left = Panel(page, "pCyfList");
     left->setFixedWidth(301);
@@ -91,9 +99,11 @@ void BuildCyfralPage(QWidget* page)
     rightCol->setContentsMargins(0, 0, 0, 0);
     auto* splitter = new QSplitter(Qt::Vertical, right);
     splitter->setObjectName("RxSplitter1");
+    out.RxSplitter1 = splitter;
     splitter->setHandleWidth(4);
     QFrame* picture = Panel(splitter, "pDBImage1");
     picture->setMinimumHeight(60);
+    out.pDBImage1 = picture;
     QFrame* description = Panel(splitter, "pCyfDescription");
     QVBoxLayout* descCol = Column(description, 0);
     descCol->setContentsMargins(0, 0, 0, 0);
@@ -104,6 +114,7 @@ void BuildCyfralPage(QWidget* page)
     descCol->addWidget(heading);
     auto* memo = new QPlainTextEdit(description);
     memo->setObjectName("DBMemo1");
+    out.DBMemo1 = memo;
     SetColors(memo, Qt::black, QColor(255, 255, 204));
     descCol->addWidget(memo, 1);
     splitter->addWidget(picture);
@@ -113,16 +124,18 @@ void BuildCyfralPage(QWidget* page)
 
     QFrame* bar = Panel(right, "pCyfBar");
     QHBoxLayout* row = Row(bar);
-    QPushButton* load = Button(bar, "SpeedButton1", "Загрузить картинку...");
-    SetBold(load);
-    row->addWidget(load);
+    out.SpeedButton1 = Button(bar, "SpeedButton1", "Загрузить картинку...");
+    SetBold(out.SpeedButton1);
+    row->addWidget(out.SpeedButton1);
     row->addStretch();
-    row->addWidget(Button(bar, "bPrintCyfral", "Печать справочника"));
+    out.bPrintCyfral = Button(bar, "bPrintCyfral", "Печать справочника");
+    row->addWidget(out.bPrintCyfral);
     rightCol->addWidget(bar);
     layout->addWidget(right, 1);
+    return out;
 }
 
-void BuildTerminalPage(QWidget* page)
+TerminalPage BuildTerminalPage(QWidget* page)
 {
     QVBoxLayout* layout = Column(page);
     QPushButton* clear = Button(page, "SpeedButton3", "Очистить");
@@ -136,9 +149,10 @@ void BuildTerminalPage(QWidget* page)
     log->setFont(font);
     SetColors(log, Qt::white, Qt::black);
     layout->addWidget(log, 1);
+    return {page, clear, log};
 }
 
-void BuildInfoPage(QWidget* page)
+InfoPage BuildInfoPage(QWidget* page)
 {
     QVBoxLayout* layout = Column(page);
     auto* info = new QTextBrowser(page);
@@ -146,6 +160,7 @@ void BuildInfoPage(QWidget* page)
     info->setReadOnly(true);
     info->setOpenLinks(false);
     layout->addWidget(info);
+    return {page, info};
 }
 
 } // namespace WindowDesign

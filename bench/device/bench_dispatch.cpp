@@ -1,6 +1,6 @@
 // Cost of handling a complete read-key frame in cpRxChar (one piece of 11 bytes, read
-// mode confirmed) with the real feedback unit logging it, on the in-memory link,
-// reactions doing nothing (no pauses, no database). Reported as wire_ratio, the
+// mode confirmed) with the real traffic log taking its line, on the in-memory link,
+// nobody acting on the frame (no pauses, no database). Reported as wire_ratio, the
 // ratio to the frame's wire time at 9600 baud (11 bytes of 10 bits, 11.46 ms);
 // "1.5m" reads 0.0015, that is 0.15%. The goal is a ratio below 1%.
 //
@@ -10,18 +10,13 @@
 // frames often arrive that way.
 
 #include "device/DeviceProtocol.h"
-#include "device/OperatorFeedback.h"
+#include "device/TrafficLog.h"
 #include "keys/KeyCode.h"
-#include "support/ui/Lamp.h"
 
 #include "fakes/InMemorySerialLink.h"
 #include "fakes/ManualTiming.h"
-#include "fakes/RecordingSoundPlayer.h"
 
-#include <QCheckBox>
-#include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -29,39 +24,21 @@ namespace {
 constexpr double WireSeconds = 11 * 10 / 9600.0;
 const QByteArray Frame = QByteArray::fromHex("AA00000000 01B81C010155");
 
-// The Keys page controls the feedback unit drives.
-struct Page
-{
-    QWidget root;
-    template <typename T> T* make() { return new T(&root); }
-    OperatorFeedback::Controls controls()
-    {
-        return {make<Lamp>(),        make<Lamp>(),          make<Lamp>(),        make<Lamp>(),
-                make<QLabel>(),      make<QLabel>(),        make<QLabel>(),      make<QLabel>(),
-                make<QPushButton>(), make<QPushButton>(),   make<QPushButton>(), make<QPushButton>(),
-                make<QWidget>(),     make<QWidget>(),       make<QWidget>(),     make<QWidget>(),
-                make<QWidget>(),     make<QCheckBox>(),     make<QCheckBox>(),   make<QWidget>(),
-                make<QWidget>(),     make<QCheckBox>(),     make<QCheckBox>(),   make<QLabel>(),
-                make<QLabel>(),      make<QPlainTextEdit>()};
-    }
-};
-
 void HandleReadKeyFrame(benchmark::State& state)
 {
     const int pieces = int(state.range(0));
     InMemorySerialLink link;
     ManualTiming timing;
-    RecordingSoundPlayer sound;
-    Page page;
-    OperatorFeedback feedback(page.controls(), {}, timing, sound, QString());
-    DeviceProtocol protocol(link, timing, feedback, [](int) { return QString(); });
-    DeviceReactions noReactions;
-    protocol.setReactions(&noReactions);
+    QPlainTextEdit mmTer;
+    TrafficLog log(&mmTer);
+    DeviceProtocol protocol(link, timing, [](int) { return QString(); });
+    QObject::connect(&link, &SerialLink::rxChar, &protocol, &DeviceProtocol::cpRxChar);
+    QObject::connect(&protocol, &DeviceProtocol::logLine, &log, &TrafficLog::AddLogLine);
     link.Open();
     protocol.SetDeviceMode(1);
     protocol.SetActiveMode(1);
-    for (int i = 0; i < OperatorFeedback::LogLineLimit; ++i)
-        feedback.AddLogLine(BytesToHexText(Frame));
+    for (int i = 0; i < TrafficLog::LogLineLimit; ++i)
+        log.AddLogLine(BytesToHexText(Frame));
 
     QList<QByteArray> split;
     for (int i = 0, at = 0; i < pieces; ++i) {

@@ -2,7 +2,6 @@
 // what reaches the device, what the operator is told, and what is stored.
 
 #include "WindowFixture.h"
-#include "app/design/WindowDesign.h"
 #include "db/ArchiveDatabase.h"
 #include "support/ui/Components.h"
 
@@ -21,12 +20,11 @@ QByteArray FileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Picks a tab as the operator does: a click on the tab bar.
+// Picks a tab as the operator does: the tab bar changes its current tab.
 void PickPage(TfmDOZEDIVMain& window, const QString& name)
 {
     QTabWidget* pages = window.pages();
-    const int index = pages->indexOf(Components::Require<QWidget>(&window, name));
-    emit pages->tabBar()->tabBarClicked(index);
+    pages->tabBar()->setCurrentIndex(pages->indexOf(Components::Require<QWidget>(&window, name)));
 }
 
 } // namespace
@@ -69,6 +67,8 @@ private slots:
         QTest::newRow("notepad") << "tsNotepad" << QByteArray("\xED");
         QTest::newRow("info") << "tsInfo" << QByteArray("\xED");
         QTest::newRow("cyfral") << "tsCyf" << QByteArray();
+        QTest::newRow("service, with no service unit yet") << "tsService" << QByteArray();
+        QTest::newRow("keys again: the read action") << "tsKeys" << QByteArray("\xAC");
     }
     void pageChanges_steerTheDevice()
     {
@@ -76,6 +76,8 @@ private slots:
         QFETCH(QByteArray, sent);
         WindowFixture f;
         TfmDOZEDIVMain& window = f.create();
+        if (page == "tsKeys")
+            PickPage(window, "tsCyf");
         f.link.writes.clear();
         PickPage(window, page);
         QCOMPARE(window.pages()->currentWidget()->objectName(), page);

@@ -224,7 +224,10 @@ private slots:
             // Another attachment holds the newest row locked, so raising its count fails.
             SecondConnection other(f.path("data/archive.gdb"));
             other.Execute("UPDATE ARCH SET COMMENT = 'busy'");
-            QVERIFY_THROWS_EXCEPTION(OperatorError, f.device("D"));
+            f.device("D");
+            // The received bytes' handler ends with the database's own text in the error box.
+            QCOMPARE(f.prompts.asked.size(), 1);
+            QVERIFY2(f.prompts.asked.first().contains("lock"), qPrintable(f.prompts.asked.first()));
             DataSet& t = f.window->database().t();
             QCOMPARE(t.State(), DataSetState::Browse);
             QCOMPARE(f.rows().size(), 1);

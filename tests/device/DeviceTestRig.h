@@ -1,13 +1,16 @@
 #pragma once
-// Shared fixture of the device tests: the Keys page widgets the feedback unit drives,
-// the catalog texts the device units show, a reactions object that records what the
-// dispatch handed over, and a rig that wires the in-memory link, the manual clock,
-// the real feedback unit and the protocol together.
+// Shared fixture of the device tests: the Keys page widgets the feedback units drive,
+// the catalog texts the device units show, a recorder of what the dispatch reports,
+// and a rig that wires the in-memory link, the manual clock, the real mode display,
+// message lines and traffic log and the protocol together as the window does.
 
+#include "device/DeviceModes.h"
 #include "device/DeviceProtocol.h"
-#include "device/OperatorFeedback.h"
+#include "device/ModeDisplay.h"
+#include "device/TrafficLog.h"
 
 #include "support/ui/Lamp.h"
+#include "support/ui/MessageLines.h"
 
 #include "fakes/InMemorySerialLink.h"
 #include "fakes/ManualTiming.h"
@@ -78,34 +81,11 @@ struct KeysPageWidgets
 
     KeysPageWidgets() { bOpenClose->setCheckable(true); }
 
-    OperatorFeedback::Controls feedbackControls() const
+    ModeDisplay::Widgets modeDisplayWidgets() const
     {
-        return {sh1,
-                sh2,
-                sh3,
-                sh4,
-                lb1,
-                lb2,
-                lb3,
-                lb4,
-                bRead,
-                bSave,
-                bDel,
-                bCreate,
-                bShowCRC,
-                rg02,
-                rg04,
-                pPast4Bytes,
-                pMakedKeys,
-                cbInc,
-                cbRnd,
-                bPrintArch,
-                bCreateOrder,
-                cbAutoWrite,
-                cbEraseBeforeWrite,
-                lMess,
-                lMessService,
-                mmTer};
+        return {sh1,        sh2,   sh3,   sh4,        lb1,          lb2,         lb3,
+                lb4,        bRead, bSave, bCreate,    bDel,         bShowCRC,    pPast4Bytes,
+                pMakedKeys, cbInc, cbRnd, bPrintArch, bCreateOrder, cbAutoWrite, cbEraseBeforeWrite};
     }
     QStringList logLines() const
     {
@@ -118,7 +98,7 @@ struct KeysPageWidgets
         const Lamp* lamps[] = {sh1, sh2, sh3, sh4};
         int lit = 0;
         for (int i = 0; i < 4; ++i)
-            if (lamps[i]->color() == OperatorFeedback::LitLamp)
+            if (lamps[i]->color() == ModeDisplay::LitLamp)
                 lit = lit == 0 ? i + 1 : -1;
         return lit;
     }
@@ -137,69 +117,82 @@ private:
     QWidget* widget(const char* name) { return make<QWidget>(name); }
 };
 
-// Records every reaction the dispatch calls, as one line each.
-class RecordingReactions : public DeviceReactions
+// Records everything the dispatch reports (and the actions it asks for again), as
+// one line each.
+class RecordingReactions : public QObject
 {
 public:
-    void bReadClick() override { calls << "bReadClick"; }
-    void bSaveClick() override { calls << "bSaveClick"; }
-    void bCreateClick() override { calls << "bCreateClick"; }
-    void bDelClick() override { calls << "bDelClick"; }
-    void bReloadDeviceCountClick() override { calls << "bReloadDeviceCountClick"; }
-    void ReadKeyFrame(const QByteArray& code, quint8 deviceType) override
+    explicit RecordingReactions(DeviceProtocol& protocol)
     {
-        calls << QStringLiteral("ReadKeyFrame %1 type %2").arg(BytesToHexText(code)).arg(deviceType);
+        connect(&protocol, &DeviceProtocol::replayRequested, this, [this](int mode) {
+            static const char* const actions[] = {"", "bReadClick", "bSaveClick", "bCreateClick",
+                                                  "bDelClick"};
+            calls << QString::fromLatin1(actions[mode]);
+            Replayed(mode);
+        });
+        connect(&protocol, &DeviceProtocol::readKeyFrame, this, [this](const QByteArray& code, quint8 type) {
+            calls << QStringLiteral("ReadKeyFrame %1 type %2").arg(BytesToHexText(code)).arg(type);
+        });
+        connect(&protocol, &DeviceProtocol::writeLimitReached, this,
+                [this] { calls << "WriteLimitReached"; });
+        connect(&protocol, &DeviceProtocol::writeResult, this, [this](quint8 result) {
+            calls << "WriteResult " + BytesToHexText(QByteArray(1, char(result)));
+        });
+        connect(&protocol, &DeviceProtocol::eraseResult, this, [this](quint8 result) {
+            calls << "EraseResult " + BytesToHexText(QByteArray(1, char(result)));
+        });
+        connect(&protocol, &DeviceProtocol::serviceReply, this, [this](int command, const QByteArray& piece) {
+            calls << QStringLiteral("ServiceReply %1: %2").arg(command).arg(BytesToHexText(piece));
+        });
+        connect(&protocol, &DeviceProtocol::deviceCounters, this,
+                [this](const QByteArray& frame) { calls << "ShowDeviceCounters " + BytesToHexText(frame); });
+        connect(&protocol, &DeviceProtocol::masterKeyAccepted, this,
+                [this] { calls << "MasterKeyAccepted"; });
+        connect(&protocol, &DeviceProtocol::masterKeyRefused, this, [this] { calls << "MasterKeyRefused"; });
     }
-    void WriteLimitReached() override { calls << "WriteLimitReached"; }
-    void WriteResult(quint8 result) override
-    {
-        calls << "WriteResult " + BytesToHexText(QByteArray(1, char(result)));
-    }
-    void EraseResult(quint8 result) override
-    {
-        calls << "EraseResult " + BytesToHexText(QByteArray(1, char(result)));
-    }
-    void ServiceReply(int serviceCommand, const QByteArray& piece) override
-    {
-        calls << QStringLiteral("ServiceReply %1: %2").arg(serviceCommand).arg(BytesToHexText(piece));
-    }
-    void ShowDeviceCounters(const QByteArray& frame) override
-    {
-        calls << "ShowDeviceCounters " + BytesToHexText(frame);
-    }
-    void MasterKeyAccepted() override { calls << "MasterKeyAccepted"; }
-    void MasterKeyRefused() override { calls << "MasterKeyRefused"; }
 
     QStringList calls;
+
+protected:
+    // What a replayed action does besides being recorded.
+    virtual void Replayed(int /*mode*/) {}
 };
 
-// The feedback unit on its widgets, with the manual clock and recorded sounds and hooks.
+// The feedback units on their widgets, with the manual clock and recorded sounds, and
+// the modes the mode display has shown.
 struct FeedbackRig
 {
     ManualTiming timing;
     RecordingSoundPlayer sound;
     KeysPageWidgets w;
-    QStringList hookCalls;
-    OperatorFeedback feedback{
-        w.feedbackControls(),
-        {[this](bool readOnly) { hookCalls << QStringLiteral("readOnly %1").arg(int(readOnly)); },
-         [this](bool unlocked) { hookCalls << QStringLiteral("unlocked %1").arg(int(unlocked)); },
-         [this](int type) { hookCalls << QStringLiteral("keyType %1").arg(type); }},
-        timing,
-        sound,
-        QStringLiteral("/opt/krv/sound")};
+    MessageLines lines{{w.lMess, w.lMessService}, timing, sound, QStringLiteral("/opt/krv/sound")};
+    ModeDisplay modeDisplay{w.modeDisplayWidgets()};
+    TrafficLog log{w.mmTer};
+    QList<int> shownModes;
+
+    FeedbackRig()
+    {
+        QObject::connect(&modeDisplay, &ModeDisplay::modeShown, &modeDisplay, [this](int mode) {
+            shownModes << mode;
+            lines.SetServiceModeShown(mode == DeviceModes::Service);
+        });
+    }
 };
 
 // The dispatch as the window wires it, on the in-memory link and the manual clock.
 struct ProtocolRig : FeedbackRig
 {
     InMemorySerialLink link;
-    DeviceProtocol protocol{link, timing, feedback, &CatalogText};
-    RecordingReactions reactions;
+    DeviceProtocol protocol{link, timing, &CatalogText};
+    RecordingReactions reactions{protocol};
 
     ProtocolRig()
     {
-        protocol.setReactions(&reactions);
+        QObject::connect(&link, &SerialLink::rxChar, &protocol, &DeviceProtocol::cpRxChar);
+        QObject::connect(&protocol, &DeviceProtocol::activeModeChanged, &modeDisplay,
+                         &ModeDisplay::ShowModeControls);
+        QObject::connect(&protocol, &DeviceProtocol::statusLineSet, &lines, &MessageLines::SetStatusLineText);
+        QObject::connect(&protocol, &DeviceProtocol::logLine, &log, &TrafficLog::AddLogLine);
         link.Open();
     }
     // Puts the link state where a test starts: the mode confirmed and shown, the mode
@@ -211,7 +204,7 @@ struct ProtocolRig : FeedbackRig
         protocol.SetServiceCommand(serviceCommand);
         link.writes.clear();
         reactions.calls.clear();
-        hookCalls.clear();
+        shownModes.clear();
         w.mmTer->clear();
     }
 };

@@ -19,18 +19,6 @@
 
 namespace {
 
-class NoFeedback : public DeviceFeedback
-{
-public:
-    void ShowModeControls(int) override {}
-    void SetStatusLineText(const QString&) override {}
-    void ShowStatusMessage(const QString&) override {}
-    void ShowServiceMessage(const QString&) override {}
-    void SoundCue(int) override {}
-    void AddLogLine(const QString&) override {}
-    void DisableSave() override {}
-};
-
 const int ServiceCommands[] = {0, 133, 150, 151, 152, 153, 154, 250};
 
 void EnterState(DeviceProtocol& protocol, const uint8_t* state)
@@ -48,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     InMemorySerialLink link;
     ManualTiming timing;
-    NoFeedback feedback;
-    DeviceProtocol protocol(link, timing, feedback, [](int) { return QString(); });
+    DeviceProtocol protocol(link, timing, [](int) { return QString(); });
+    QObject::connect(&link, &SerialLink::rxChar, &protocol, &DeviceProtocol::cpRxChar);
     link.Open();
     EnterState(protocol, data);
     size_t at = 3;

@@ -27,8 +27,6 @@ private slots:
     void floodKeepsOnlyTheNewestBytes();
     void longPiecesAreLoggedInBoundedLines();
     void trafficLogKeepsTheNewestLines();
-    void pageSwitchCommands_data();
-    void pageSwitchCommands();
 };
 
 void DispatchTest::piecesAreDispatched_data()
@@ -238,7 +236,7 @@ void DispatchTest::eraseAcknowledgementDisablesWriting()
     rig.w.bSave->setEnabled(true);
     rig.link.inject(Hex("33"));
     QVERIFY(!rig.w.bSave->isEnabled());
-    QCOMPARE(rig.hookCalls, QStringList({"readOnly 1", "unlocked 0"}));
+    QCOMPARE(rig.shownModes, QList<int>{4});
 }
 
 void DispatchTest::notificationWithoutBytesChangesNothing()
@@ -365,51 +363,12 @@ void DispatchTest::longPiecesAreLoggedInBoundedLines()
 void DispatchTest::trafficLogKeepsTheNewestLines()
 {
     ProtocolRig rig;
-    const int limit = OperatorFeedback::LogLineLimit;
+    const int limit = TrafficLog::LogLineLimit;
     for (int i = 0; i < limit + 10; ++i)
-        rig.feedback.AddLogLine(QString::number(i));
+        rig.log.AddLogLine(QString::number(i));
     QCOMPARE(rig.w.mmTer->blockCount(), limit);
     QCOMPARE(rig.w.mmTer->document()->lastBlock().text(), QString::number(limit + 9));
     QCOMPARE(rig.w.mmTer->document()->firstBlock().text(), QString::number(10));
-}
-
-void DispatchTest::pageSwitchCommands_data()
-{
-    QTest::addColumn<int>("page");
-    QTest::addColumn<bool>("open");
-    QTest::addColumn<QString>("written");
-    QTest::addColumn<QStringList>("reactions");
-
-    const QStringList none;
-    QTest::newRow("Keys, open: read action")
-        << int(DevicePage::Keys) << true << "" << QStringList{"bReadClick"};
-    QTest::newRow("Keys, closed: nothing") << int(DevicePage::Keys) << false << "" << none;
-    QTest::newRow("Order, open: idle") << int(DevicePage::Order) << true << "ED" << none;
-    QTest::newRow("Order, closed: nothing") << int(DevicePage::Order) << false << "" << none;
-    QTest::newRow("Service, open: counters refresh")
-        << int(DevicePage::Service) << true << "" << QStringList{"bReloadDeviceCountClick"};
-    QTest::newRow("Service, closed: counters refresh, which sends nothing")
-        << int(DevicePage::Service) << false << "" << QStringList{"bReloadDeviceCountClick"};
-    QTest::newRow("Notepad, open: idle") << int(DevicePage::Notepad) << true << "ED" << none;
-    QTest::newRow("Notepad, closed: nothing") << int(DevicePage::Notepad) << false << "" << none;
-    QTest::newRow("Info, open: idle") << int(DevicePage::Info) << true << "ED" << none;
-    QTest::newRow("Cyfral, open: nothing") << int(DevicePage::Cyfral) << true << "" << none;
-}
-
-void DispatchTest::pageSwitchCommands()
-{
-    QFETCH(int, page);
-    QFETCH(bool, open);
-    QFETCH(QString, written);
-    QFETCH(QStringList, reactions);
-
-    ProtocolRig rig;
-    rig.enter(1, 1, 0);
-    if (!open)
-        rig.link.Close();
-    rig.protocol.PageSwitchCommand(DevicePage(page));
-    QCOMPARE(BytesToHexText(rig.link.written()), written);
-    QCOMPARE(rig.reactions.calls, reactions);
 }
 
 QTEST_MAIN(DispatchTest)

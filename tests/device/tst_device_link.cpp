@@ -23,13 +23,16 @@ struct LinkRig : ProtocolRig
     QString settingsFile = dir.filePath("krv-b7.ini");
     ScriptedPrompts prompts;
     ScriptedSetupPrompt setup;
-    DeviceLink deviceLink{
-        link,        protocol, {w.bOpenClose, w.ComLed1, w.bOption, w.bRead, w.bSave, w.bDel, w.bCreate},
-        prompts,     setup,    &CatalogText,
-        settingsFile};
+    DeviceLink deviceLink{link,         protocol,    {w.bOpenClose, w.ComLed1, w.bOption}, prompts, setup,
+                          &CatalogText, settingsFile};
 
     LinkRig()
     {
+        // The page's action buttons follow the link through the mode display.
+        QObject::connect(&link, &SerialLink::afterOpen, &modeDisplay,
+                         [this] { modeDisplay.LinkSwitched(true); });
+        QObject::connect(&link, &SerialLink::afterClose, &modeDisplay,
+                         [this] { modeDisplay.LinkSwitched(false); });
         link.Close();
         link.writes.clear();
     }

@@ -406,9 +406,11 @@ private slots:
         f.check("cbAutoWrite")->setChecked(true);
         f.device("\x33");
         f.forget();
-        // The archive's error ends the reaction (the program shows it in the error
-        // box), after the device side of the read is done.
-        QVERIFY_THROWS_EXCEPTION(OperatorError, f.layKey(DallasCode, 1));
+        // The archive's error ends the reaction, in the error box, after the device
+        // side of the read is done.
+        f.layKey(DallasCode, 1);
+        QCOMPARE(f.prompts.asked.size(), 1);
+        QVERIFY(f.prompts.asked.first().startsWith("error: "));
         QCOMPARE(f.sent(), QByteArray("\x33")); // acknowledged, no automatic write
         QCOMPARE(f.editorText(), "E5 00 00 00 01 B8 1C 01");
         QVERIFY(f.button("bSave")->isEnabled());

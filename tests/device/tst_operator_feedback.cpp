@@ -3,7 +3,7 @@
 
 #include "DeviceTestRig.h"
 
-#include "device/QtSoundPlayer.h"
+#include "support/ui/QtSoundPlayer.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,7 +34,7 @@ namespace {
 void MessUp(KeysPageWidgets& w)
 {
     for (Lamp* lamp : {w.sh1, w.sh2, w.sh3, w.sh4})
-        lamp->setColor(OperatorFeedback::LitLamp);
+        lamp->setColor(ModeDisplay::LitLamp);
     for (QWidget* bold :
          std::initializer_list<QWidget*>{w.lb1, w.lb2, w.lb3, w.lb4, w.bRead, w.bSave, w.bDel, w.bCreate}) {
         QFont font = bold->font();
@@ -44,8 +44,7 @@ void MessUp(KeysPageWidgets& w)
     for (QWidget* shown : std::initializer_list<QWidget*>{w.pPast4Bytes, w.pMakedKeys, w.cbInc, w.cbRnd,
                                                           w.cbAutoWrite, w.cbEraseBeforeWrite})
         shown->show();
-    for (QWidget* enabled : std::initializer_list<QWidget*>{w.bShowCRC, w.rg02, w.rg04})
-        enabled->setEnabled(true);
+    w.bShowCRC->setEnabled(true);
     w.bPrintArch->setEnabled(false);
     w.bCreateOrder->setEnabled(false);
 }
@@ -79,18 +78,18 @@ void OperatorFeedbackTest::modeDisplay_data()
     QTest::addColumn<QStringList>("bold");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<bool>("archiveButtonsEnabled");
-    QTest::addColumn<QStringList>("hooks");
+    QTest::addColumn<bool>("writeEnabled");
 
-    const QStringList locked{"readOnly 1", "unlocked 0"};
-    QTest::newRow("none") << 0 << 0 << QStringList{} << QStringList{} << true << QStringList{"readOnly 1"};
+    QTest::newRow("none") << 0 << 0 << QStringList{} << QStringList{} << true << true;
     QTest::newRow("read") << 1 << 1 << QStringList{"bRead", "lb1"} << QStringList{"cbAutoWrite"} << true
-                          << locked;
+                          << true;
     QTest::newRow("write") << 2 << 2 << QStringList{"bSave", "lb2"}
-                           << QStringList{"cbEraseBeforeWrite", "cbInc", "cbRnd"} << true << locked;
+                           << QStringList{"cbEraseBeforeWrite", "cbInc", "cbRnd"} << true << true;
     QTest::newRow("create") << 3 << 3 << QStringList{"bCreate", "lb3"} << QStringList{"pPast4Bytes"} << false
-                            << (locked + QStringList{"readOnly 0", "keyType 1"});
-    QTest::newRow("erase") << 4 << 4 << QStringList{"bDel", "lb4"} << QStringList{} << false << locked;
-    QTest::newRow("service") << 5 << 0 << QStringList{} << QStringList{} << true << QStringList{"readOnly 1"};
+                            << true;
+    QTest::newRow("erase offers no write")
+        << 4 << 4 << QStringList{"bDel", "lb4"} << QStringList{} << false << false;
+    QTest::newRow("service") << 5 << 0 << QStringList{} << QStringList{} << true << true;
 }
 
 void OperatorFeedbackTest::modeDisplay()
@@ -100,13 +99,13 @@ void OperatorFeedbackTest::modeDisplay()
     QFETCH(QStringList, bold);
     QFETCH(QStringList, shown);
     QFETCH(bool, archiveButtonsEnabled);
-    QFETCH(QStringList, hooks);
+    QFETCH(bool, writeEnabled);
 
     FeedbackRig rig;
     KeysPageWidgets& w = rig.w;
     MessUp(w);
-    rig.hookCalls.clear();
-    rig.feedback.ShowModeControls(mode);
+    w.bSave->setEnabled(true);
+    rig.modeDisplay.ShowModeControls(mode);
 
     QCOMPARE(w.litLamp(), litLamp);
     const QColor unlit = w.sh1->palette().color(QPalette::Button);
@@ -119,9 +118,9 @@ void OperatorFeedbackTest::modeDisplay()
     QCOMPARE(w.bPrintArch->isEnabled(), archiveButtonsEnabled);
     QCOMPARE(w.bCreateOrder->isEnabled(), archiveButtonsEnabled);
     QVERIFY(!w.bShowCRC->isEnabled());
-    QVERIFY(!w.rg02->isEnabled());
-    QVERIFY(!w.rg04->isEnabled());
-    QCOMPARE(rig.hookCalls, hooks);
+    QCOMPARE(w.bSave->isEnabled(), writeEnabled);
+    // The units with controls of their own follow the mode shown.
+    QCOMPARE(rig.shownModes, QList<int>{mode});
 }
 
 void OperatorFeedbackTest::lampsAreGreyBeforeTheFirstModeDisplay()
@@ -134,25 +133,25 @@ void OperatorFeedbackTest::lampsAreGreyBeforeTheFirstModeDisplay()
 void OperatorFeedbackTest::leavingWriteModeUnchecksTheSeries()
 {
     FeedbackRig rig;
-    rig.feedback.ShowModeControls(2);
+    rig.modeDisplay.ShowModeControls(2);
     rig.w.cbInc->setChecked(true);
-    rig.feedback.ShowModeControls(2);
+    rig.modeDisplay.ShowModeControls(2);
     QVERIFY(rig.w.cbInc->isChecked());
-    rig.feedback.ShowModeControls(1);
+    rig.modeDisplay.ShowModeControls(1);
     QVERIFY(!rig.w.cbInc->isChecked());
 
-    rig.feedback.ShowModeControls(2);
+    rig.modeDisplay.ShowModeControls(2);
     rig.w.cbRnd->setChecked(true);
-    rig.feedback.ShowModeControls(5);
+    rig.modeDisplay.ShowModeControls(5);
     QVERIFY(!rig.w.cbRnd->isChecked());
 }
 
 void OperatorFeedbackTest::secondStatusMessageEndsWithTheFirstInterval()
 {
     FeedbackRig rig;
-    rig.feedback.ShowStatusMessage("first");
+    rig.lines.ShowStatusMessage("first");
     rig.timing.advance(1000);
-    rig.feedback.ShowStatusMessage("second");
+    rig.lines.ShowStatusMessage("second");
     QCOMPARE(rig.w.lMess->text(), QString("second"));
     rig.timing.advance(1999);
     QCOMPARE(rig.w.lMess->text(), QString("second"));
@@ -163,10 +162,10 @@ void OperatorFeedbackTest::secondStatusMessageEndsWithTheFirstInterval()
 void OperatorFeedbackTest::eachServiceMessageStaysThreeSeconds()
 {
     FeedbackRig rig;
-    rig.feedback.ShowModeControls(5);
-    rig.feedback.ShowServiceMessage("first");
+    rig.modeDisplay.ShowModeControls(5);
+    rig.lines.ShowServiceMessage("first");
     rig.timing.advance(1000);
-    rig.feedback.ShowServiceMessage("second");
+    rig.lines.ShowServiceMessage("second");
     rig.timing.advance(2999);
     QCOMPARE(rig.w.lMessService->text(), QString("second"));
     rig.timing.advance(1);
@@ -176,10 +175,10 @@ void OperatorFeedbackTest::eachServiceMessageStaysThreeSeconds()
 void OperatorFeedbackTest::statusMessageInServiceModeNeverAppears()
 {
     FeedbackRig rig;
-    rig.feedback.ShowModeControls(5);
-    rig.feedback.ShowStatusMessage("hidden");
+    rig.modeDisplay.ShowModeControls(5);
+    rig.lines.ShowStatusMessage("hidden");
     QCOMPARE(rig.w.lMess->text(), QString());
-    rig.feedback.ShowModeControls(1);
+    rig.modeDisplay.ShowModeControls(1);
     rig.timing.advance(1000);
     QCOMPARE(rig.w.lMess->text(), QString());
     rig.timing.advance(5000);
@@ -189,22 +188,22 @@ void OperatorFeedbackTest::statusMessageInServiceModeNeverAppears()
 void OperatorFeedbackTest::serviceMessageOutsideServiceModeIsNotShown()
 {
     FeedbackRig rig;
-    rig.feedback.ShowModeControls(1);
-    rig.feedback.ShowServiceMessage("hidden");
+    rig.modeDisplay.ShowModeControls(1);
+    rig.lines.ShowServiceMessage("hidden");
     QCOMPARE(rig.w.lMessService->text(), QString());
 }
 
 void OperatorFeedbackTest::directTextStaysUntilTheStatusLineIsWritten()
 {
     FeedbackRig rig;
-    rig.feedback.SetStatusLineText("Нет ответа от прибора!");
+    rig.lines.SetStatusLineText("Нет ответа от прибора!");
     rig.timing.advance(10000);
     QCOMPARE(rig.w.lMess->text(), QString("Нет ответа от прибора!"));
 
     // An interval that was already running clears it when it ends.
-    rig.feedback.ShowStatusMessage("Ключ прочитан!");
+    rig.lines.ShowStatusMessage("Ключ прочитан!");
     rig.timing.advance(1000);
-    rig.feedback.SetStatusLineText("Лимит исчерпан!");
+    rig.lines.SetStatusLineText("Лимит исчерпан!");
     rig.timing.advance(1999);
     QCOMPARE(rig.w.lMess->text(), QString("Лимит исчерпан!"));
     rig.timing.advance(1);
@@ -228,7 +227,7 @@ void OperatorFeedbackTest::soundCues()
     QFETCH(int, cue);
     QFETCH(QStringList, played);
     FeedbackRig rig;
-    rig.feedback.SoundCue(cue);
+    rig.lines.SoundCue(cue);
     QCOMPARE(rig.sound.played, played);
 }
 
@@ -244,10 +243,10 @@ void OperatorFeedbackTest::unplayableSoundBeeps()
 void OperatorFeedbackTest::trafficLogIsCleared()
 {
     FeedbackRig rig;
-    rig.feedback.AddLogLine("AA 01");
-    rig.feedback.AddLogLine("33");
+    rig.log.AddLogLine("AA 01");
+    rig.log.AddLogLine("33");
     QCOMPARE(rig.w.logLines(), QStringList({"AA 01", "33"}));
-    rig.feedback.SpeedButton3Click();
+    rig.log.SpeedButton3Click();
     QVERIFY(rig.w.logLines().isEmpty());
 }
 

@@ -65,12 +65,18 @@ private:
 class ReadActionReactions : public RecordingReactions
 {
 public:
-    ReadActionReactions(SerialLink& link, DeviceProtocol& protocol) : m_link(link), m_protocol(protocol) {}
-    void bReadClick() override
+    ReadActionReactions(SerialLink& link, DeviceProtocol& protocol)
+        : RecordingReactions(protocol), m_link(link), m_protocol(protocol)
     {
-        RecordingReactions::bReadClick();
+    }
+
+protected:
+    void Replayed(int mode) override
+    {
+        if (mode != DeviceModes::Read)
+            return;
         m_link.Write(QByteArray(1, char(0xAC)));
-        m_protocol.SetDeviceMode(1);
+        m_protocol.SetDeviceMode(DeviceModes::Read);
     }
 
 private:
@@ -107,17 +113,16 @@ void SerialE2eTest::deviceSessionOverThePseudoTerminal()
 
     QtSerialLink link;
     SystemTiming timing;
-    RecordingSoundPlayer sound;
     KeysPageWidgets w;
-    OperatorFeedback feedback(w.feedbackControls(), {}, timing, sound, dir.path());
-    DeviceProtocol protocol(link, timing, feedback, &CatalogText);
+    ModeDisplay modeDisplay(w.modeDisplayWidgets());
+    DeviceProtocol protocol(link, timing, &CatalogText);
+    connect(&link, &SerialLink::rxChar, &protocol, &DeviceProtocol::cpRxChar);
+    connect(&protocol, &DeviceProtocol::activeModeChanged, &modeDisplay, &ModeDisplay::ShowModeControls);
     ReadActionReactions reactions(link, protocol);
-    protocol.setReactions(&reactions);
     ScriptedPrompts prompts;
     ScriptedSetupPrompt noDialog; // must not come up: the port is there
-    DeviceLink deviceLink(link, protocol,
-                          {w.bOpenClose, w.ComLed1, w.bOption, w.bRead, w.bSave, w.bDel, w.bCreate}, prompts,
-                          noDialog, &CatalogText, settingsFile);
+    DeviceLink deviceLink(link, protocol, {w.bOpenClose, w.ComLed1, w.bOption}, prompts, noDialog,
+                          &CatalogText, settingsFile);
 
     // Start-up: the greeting goes out and its acknowledgement shows read mode.
     QVERIFY2(deviceLink.StartUp(), qPrintable(prompts.asked.join('\n')));

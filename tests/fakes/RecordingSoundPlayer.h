@@ -1,7 +1,7 @@
 #pragma once
 // Sound player for tests: records the path of every sound asked for, in order.
 
-#include "device/SoundPlayer.h"
+#include "support/SoundPlayer.h"
 
 #include <QStringList>
 

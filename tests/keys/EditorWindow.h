@@ -1,14 +1,18 @@
 #pragma once
 // A shown, active top-level window holding the key editor's widgets and the Metakom
 // and Cyfral groups, with the editor and the conversions wired to scripted prompts, a
-// fixed clock, a recorded status line and a counted write action. Message texts read
+// fixed clock, a recorded status line and a counted write action; the handlers the
+// editor connects itself show their errors through the prompts. Message texts read
 // "M<number>".
 
 #include "keys/KeyConversions.h"
 #include "keys/KeyEditor.h"
 #include "support/ui/RadioGroup.h"
 
+#include "support/HandlerGuard.h"
+
 #include "fakes/FixedClock.h"
+#include "fakes/RecordingFeedback.h"
 #include "fakes/ScriptedPrompts.h"
 
 #include <QApplication>
@@ -51,16 +55,22 @@ public:
         rg02->setEnabled(false);
         rg04->setEnabled(false);
 
-        editor = std::make_unique<KeyEditor>(
-            KeyEditor::Widgets{edits, bSave, bShowCRC, bPast4Bytes, cbInc, cbRnd},
-            KeyEditor::Services{prompts, clock, [](int n) { return QString("M%1").arg(n); },
-                                [this](const QString& text) { statusMessages << text; },
-                                [this] {
-                                    ++writesStarted;
-                                    codeAtWrite = editor->ShownKeyCode();
-                                }});
+        editor =
+            std::make_unique<KeyEditor>(KeyEditor::Widgets{edits, bShowCRC, bPast4Bytes, cbInc, cbRnd},
+                                        KeyEditor::Services{prompts, clock, feedback, guard, messageText});
+        // The write button and the write action, as the mode display and the key
+        // operations take the editor's requests.
+        QObject::connect(editor.get(), &KeyEditor::codeActionsEnabled, &window, [this](bool enabled) {
+            bSave->setEnabled(enabled);
+            bShowCRC->setEnabled(enabled);
+        });
+        QObject::connect(editor.get(), &KeyEditor::writeRequested, &window, [this] {
+            ++writesStarted;
+            codeAtWrite = editor->ShownKeyCode();
+        });
         conversions = std::make_unique<KeyConversions>(
-            *editor, KeyConversions::Widgets{rg02, rg04, rgMetacomType, rgCyfralType}, cyfralTablePath);
+            *editor, KeyConversions::Widgets{rg02, rg04, rgMetacomType, rgCyfralType}, guard,
+            cyfralTablePath);
 
         window.show();
         QApplication::setActiveWindow(&window);
@@ -109,7 +119,9 @@ public:
 
     ScriptedPrompts prompts;
     FixedClock clock;
-    QStringList statusMessages;
+    RecordingFeedback feedback;
+    std::function<QString(int)> messageText = [](int n) { return QString("M%1").arg(n); };
+    HandlerGuard guard{prompts, messageText};
     int writesStarted = 0;
     QByteArray codeAtWrite;
     std::unique_ptr<KeyEditor> editor;

@@ -210,7 +210,11 @@ private slots:
 
         w.rg04->setItemIndex(2);
         QCOMPARE(w.editor->ShownKeyCode(), WithCheckByte(CyfralVariants[2]));
-        QVERIFY_THROWS_EXCEPTION(OperatorError, w.rg04->setItemIndex(1));
+        // The group's own handler fails: the error box tells the operator why.
+        w.prompts.asked.clear();
+        w.rg04->setItemIndex(1);
+        QCOMPARE(w.prompts.asked.size(), 1);
+        QVERIFY2(w.prompts.asked.first().startsWith("error: "), qPrintable(w.prompts.asked.first()));
         QCOMPARE(w.rg04->itemIndex(), 2);
         QCOMPARE(w.editor->ShownKeyCode(), WithCheckByte(CyfralVariants[2]));
         QCOMPARE(w.editor->CurrentKeyType(), 6);

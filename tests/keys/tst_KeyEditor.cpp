@@ -318,7 +318,7 @@ private slots:
         QTest::mouseClick(w.cbRnd, Qt::LeftButton);
         QVERIFY(w.cbRnd->isChecked());
         QVERIFY(!w.cbInc->isChecked());
-        QCOMPARE(w.statusMessages, QStringList{"M149"});
+        QCOMPARE(w.feedback.statusMessages, QStringList{"M149"});
         QCOMPARE(w.writesStarted, 1);
         QCOMPARE(w.codeAtWrite, WithCheckByte(Bytes("001122CAFEF00D33")));
 
@@ -333,7 +333,7 @@ private slots:
         QVERIFY(w.ready);
         w.editor->ShowKeyCode(Bytes("0011220102030433"));
         w.cbRnd->setChecked(true);
-        w.statusMessages.clear();
+        w.feedback.statusMessages.clear();
         const int writes = w.writesStarted;
         const QByteArray code = w.editor->ShownKeyCode();
         QTest::mouseClick(w.cbInc, Qt::LeftButton);
@@ -341,7 +341,7 @@ private slots:
         QVERIFY(!w.cbRnd->isChecked());
         QCOMPARE(w.editor->ShownKeyCode(), code);
         QCOMPARE(w.writesStarted, writes);
-        QVERIFY(w.statusMessages.isEmpty());
+        QVERIFY(w.feedback.statusMessages.isEmpty());
     }
 
     void showCrc_recomputesACompleteEditor_andWarnsOtherwise()

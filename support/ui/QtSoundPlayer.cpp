@@ -1,6 +1,6 @@
 // Sound cues through QSoundEffect, with the system beep as the fallback.
 
-#include "device/QtSoundPlayer.h"
+#include "support/ui/QtSoundPlayer.h"
 
 #include <QApplication>
 #include <QFileInfo>

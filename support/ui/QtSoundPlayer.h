@@ -3,7 +3,7 @@
 // a sound stops the one playing. A file that is missing or cannot be played gives
 // the system's alert sound instead.
 
-#include "device/SoundPlayer.h"
+#include "support/SoundPlayer.h"
 
 #include <QHash>
 #include <QPointer>

@@ -1,12 +1,15 @@
 #pragma once
 // The one place where unexpected errors of handlers (database, files, bad hex text)
 // end up: the action ends, its text appears in the standard error box, and the
-// program goes on. Every handler the window connects runs inside Run().
+// program goes on. Every handler that Qt's event loop reaches (a click, a typed key,
+// received bytes, a timer) runs inside Run(), so no exception ever crosses the loop;
+// units connect their own widgets through Guarded().
 
 #include "support/OperatorError.h"
 #include "support/OperatorPrompts.h"
 
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 class HandlerGuard
@@ -33,10 +36,18 @@ public:
         return false;
     }
 
-    // A slot that runs the handler under the guard.
+    // A slot that runs the handler under the guard. The handler takes the signal's
+    // arguments, or none.
     template <typename F> auto Guarded(F handler)
     {
-        return [this, handler = std::move(handler)](auto&&...) mutable { Run(handler); };
+        return [this, handler = std::move(handler)](auto&&... args) mutable {
+            Run([&] {
+                if constexpr (std::is_invocable_v<F&, decltype(args)...>)
+                    handler(std::forward<decltype(args)>(args)...);
+                else
+                    handler();
+            });
+        };
     }
 
 private:
