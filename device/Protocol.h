@@ -27,11 +27,15 @@ constexpr quint8 FrameEnd = 0x55;      // "U"
 constexpr quint8 FrameEndErase = 0x56; // "V": erase before writing
 constexpr quint8 Ack = 0x33;           // "3"
 constexpr quint8 ReplayRequest = 0x11;
-constexpr quint8 LimitUsedUp = 0x49;   // "I", answer to CmdRead
+constexpr quint8 LimitUsedUp = 0x49; // "I", answer to CmdRead
 constexpr quint8 WriteLimitExceeded = 0xE9;
 constexpr quint8 ServiceModeAlt = 0xAB; // first byte that also confirms service mode
 constexpr quint8 MasterKeyAccepted = 0xA9;
 constexpr quint8 MasterKeyRefused = 0xE4;
+constexpr quint8 MasterKeyChanged = 'D'; // the new master key is stored
+// A wrong password, or a management command sent before the device accepted a
+// password or its master key.
+constexpr quint8 AccessRefused = 0xE6;
 constexpr quint8 PasswordAccepted1 = 0xA8;
 constexpr quint8 PasswordAccepted2 = 0x56;
 
@@ -46,6 +50,7 @@ constexpr quint8 ResultFailed = 'H';
 // Frame lengths.
 constexpr int ReadKeyFrameLength = 11;
 constexpr int CountersFrameLength = 8;
+constexpr int PasswordLength = 4; // bytes of a password in 85 .. 55 and FA .. AF
 
 // Device key type bytes in a read-key frame.
 constexpr quint8 DeviceTypeDallas = 1;

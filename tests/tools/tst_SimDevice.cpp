@@ -42,6 +42,20 @@ QStringList Replies(DeviceModel& device, const QStringList& commands)
 
 const QString WriteCode = QStringLiteral("AA E5 00 00 00 01 B8 1C 01");
 
+// One step of a service exchange: bytes from the program in hex, or the operator laying
+// a key on the device as its master key ("lay good", "lay bad", "lay <16 hex digits>").
+// Returns the device's reply in hex, or "refused" when the operator cannot do that now.
+QString Step(DeviceModel& device, const QString& step)
+{
+    if (!step.startsWith(QLatin1String("lay ")))
+        return BytesToHexText(device.receive(Hex(step)).reply);
+    const QString which = step.mid(4);
+    const Reaction reaction = which == QLatin1String("good")  ? device.layMasterKey(true)
+                              : which == QLatin1String("bad") ? device.layMasterKey(false)
+                                                              : device.layMasterKeyCode(Hex(which));
+    return reaction.refusal.isEmpty() ? BytesToHexText(reaction.reply) : QStringLiteral("refused");
+}
+
 } // namespace
 
 class tst_SimDevice : public QObject
@@ -61,12 +75,11 @@ private slots:
     void usedUpLimitRefusesReadAcknowledgementAndWrites_data();
     void usedUpLimitRefusesReadAcknowledgementAndWrites();
     void writeThatReachesTheLimitRefusesTheNextBlank();
-    void countersFrameCarriesNumbersHighByteFirst();
-    void serviceCommandsChangeTheCounters();
-    void passwordIsCheckedAgainstTheStoredOne_data();
-    void passwordIsCheckedAgainstTheStoredOne();
-    void masterKeyLoginChangeAndDeletion();
-    void masterKeyChangeIsAbandonedOutsideServiceMode();
+    void passwordBytesCarryDigits_data();
+    void passwordBytesCarryDigits();
+    void serviceExchanges_data();
+    void serviceExchanges();
+    void memoryIsSetFromOutside();
     void laidKeyIsSentWithItsFamilyByteOnlyInReadMode_data();
     void laidKeyIsSentWithItsFamilyByteOnlyInReadMode();
 
@@ -261,76 +274,212 @@ void tst_SimDevice::writeThatReachesTheLimitRefusesTheNextBlank()
     QCOMPARE(Replies(device, {"AC"}), QStringList{"49"});
 }
 
-void tst_SimDevice::countersFrameCarriesNumbersHighByteFirst()
+void tst_SimDevice::passwordBytesCarryDigits_data()
 {
-    DeviceModel device;
-    device.setCounters({300, 1000, 5});
-    QCOMPARE(Replies(device, {"C4"}), QStringList{"AA 01 2C 03 E8 00 05 55"});
-    QCOMPARE(device.mode(), SimMode::Service);
+    QTest::addColumn<QString>("bytes");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QString>("digits");
+
+    QTest::newRow("empty") << "FF FF FF FF" << true << "";
+    QTest::newRow("one digit") << "5F FF FF FF" << true << "5";
+    QTest::newRow("four digits") << "12 34 FF FF" << true << "1234";
+    QTest::newRow("odd count") << "01 23 4F FF" << true << "01234";
+    QTest::newRow("eight digits") << "87 65 43 21" << true << "87654321";
+    QTest::newRow("zeros") << "00 00 00 00" << true << "00000000";
+    QTest::newRow("half A to E") << "1A FF FF FF" << false << "";
+    QTest::newRow("digit after the filling") << "F1 FF FF FF" << false << "";
+    QTest::newRow("digit after a filled byte") << "12 FF 34 FF" << false << "";
+    QTest::newRow("three bytes") << "12 34 FF" << false << "";
 }
 
-void tst_SimDevice::serviceCommandsChangeTheCounters()
+void tst_SimDevice::passwordBytesCarryDigits()
 {
-    DeviceModel device;
-    device.setCounters({300, 1000, 5});
-    QCOMPARE(Replies(device, {"96", "C4", "98 FF FE 55", "C4", "97", "C4"}),
-             (QStringList{"33", "AA 00 00 03 E8 00 05 55", "33", "AA 00 00 FF FE 00 05 55", "33",
-                          "AA 00 00 FF FE 00 00 55"}));
+    QFETCH(QString, bytes);
+    QFETCH(bool, valid);
+    QFETCH(QString, digits);
+
+    const std::optional<QString> got = PasswordDigits(Hex(bytes));
+    QCOMPARE(got.has_value(), valid);
+    if (valid)
+        QCOMPARE(*got, digits);
 }
 
-void tst_SimDevice::passwordIsCheckedAgainstTheStoredOne_data()
+namespace {
+
+// The device of serviceExchanges: these counters, password 1234 and the default master key.
+const QString Frame = QStringLiteral("AA 01 2C 03 E8 00 05 55");
+const QString Login = QStringLiteral("85 12 34 FF FF 55");
+const QString Master = QStringLiteral("01 23 45 67 89 AB CD EF");
+const QString Other = QStringLiteral("01 02 03 04 05 06 07 08");
+
+} // namespace
+
+void tst_SimDevice::serviceExchanges_data()
 {
-    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("replies");
+    QTest::addColumn<bool>("loggedIn");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("masterKey"); // "none" when none is stored
 
-    QTest::newRow("empty password by default") << QStringList{"85 FF FF FF FF 55"} << QStringList{"A8 56"};
-    QTest::newRow("wrong password") << QStringList{"85 1F FF FF FF 55"} << QStringList{"E6"};
-    QTest::newRow("new password taken")
-        << QStringList{"FA 12 34 56 78 AF", "85 12 34 56 78 55"} << QStringList{"33", "A8 56"};
-    QTest::newRow("old password refused after a change")
-        << QStringList{"FA 12 34 56 78 AF", "85 FF FF FF FF 55"} << QStringList{"33", "E6"};
+    const QString lay = QStringLiteral("lay ");
+    const auto row = [](const char* name) -> QTestData& { return QTest::newRow(name); };
+
+    // Counters and password login.
+    row("counters request") << QStringList{"C4"} << QStringList{Frame} << false << "1234" << Master;
+    row("right password") << QStringList{"C4", Login} << QStringList{Frame, "A8 56"} << true << "1234"
+                          << Master;
+    row("password without the counters request")
+        << QStringList{Login} << QStringList{"A8 56"} << true << "1234" << Master;
+    row("wrong password") << QStringList{"C4", "85 12 35 FF FF 55"} << QStringList{Frame, "E6"} << false
+                          << "1234" << Master;
+    row("the first digits of the password")
+        << QStringList{"85 12 3F FF FF 55"} << QStringList{"E6"} << false << "1234" << Master;
+    row("the password and one digit more")
+        << QStringList{"85 12 34 5F FF 55"} << QStringList{"E6"} << false << "1234" << Master;
+    row("empty password while one is stored")
+        << QStringList{"85 FF FF FF FF 55"} << QStringList{"E6"} << false << "1234" << Master;
+    row("bytes that carry no password")
+        << QStringList{"85 1A FF FF FF 55"} << QStringList{"E6"} << false << "1234" << Master;
+    row("wrong password keeps an open login") << QStringList{Login, "85 99 FF FF FF 55", "96"}
+                                              << QStringList{"A8 56", "E6", "33"} << true << "1234" << Master;
+
+    // Clears and the limit, read back through the counters frame.
+    row("clear written before a login")
+        << QStringList{"C4", "96", "C4"} << QStringList{Frame, "E6", Frame} << false << "1234" << Master;
+    row("clear written") << QStringList{Login, "96", "C4"}
+                         << QStringList{"A8 56", "33", "AA 00 00 03 E8 00 05 55"} << true << "1234" << Master;
+    row("clear erased") << QStringList{Login, "97", "C4"}
+                        << QStringList{"A8 56", "33", "AA 01 2C 03 E8 00 00 55"} << true << "1234" << Master;
+    row("clear erased before a login")
+        << QStringList{"C4", "97", "C4"} << QStringList{Frame, "E6", Frame} << false << "1234" << Master;
+    row("limit 300") << QStringList{Login, "98 01 2C 55", "C4"}
+                     << QStringList{"A8 56", "33", "AA 01 2C 01 2C 00 05 55"} << true << "1234" << Master;
+    row("limit 0, below the written counter")
+        << QStringList{Login, "98 00 00 55", "C4"} << QStringList{"A8 56", "33", "AA 01 2C 00 00 00 05 55"}
+        << true << "1234" << Master;
+    row("limit 65535") << QStringList{Login, "98 FF FF 55", "C4"}
+                       << QStringList{"A8 56", "33", "AA 01 2C FF FF 00 05 55"} << true << "1234" << Master;
+    row("limit before a login") << QStringList{"C4", "98 01 2C 55", "C4"} << QStringList{Frame, "E6", Frame}
+                                << false << "1234" << Master;
+
+    // Password change.
+    row("password change") << QStringList{Login, "FA 56 78 FF FF AF", "85 56 78 FF FF 55", Login}
+                           << QStringList{"A8 56", "33", "A8 56", "E6"} << true << "5678" << Master;
+    row("password change to the empty password")
+        << QStringList{Login, "FA FF FF FF FF AF", "85 FF FF FF FF 55"} << QStringList{"A8 56", "33", "A8 56"}
+        << true << "" << Master;
+    row("password change to eight digits")
+        << QStringList{Login, "FA 87 65 43 21 AF", "85 87 65 43 21 55"} << QStringList{"A8 56", "33", "A8 56"}
+        << true << "87654321" << Master;
+    row("password change before a login") << QStringList{"C4", "FA 56 78 FF FF AF", Login}
+                                          << QStringList{Frame, "E6", "A8 56"} << true << "1234" << Master;
+    row("password change to bytes that carry no password")
+        << QStringList{Login, "FA 5A FF FF FF AF", Login} << QStringList{"A8 56", "E6", "A8 56"} << true
+        << "1234" << Master;
+
+    // How long a login lasts.
+    row("login lasts over counters requests and idle")
+        << QStringList{Login, "C4", "ED", "C4", "96"} << QStringList{"A8 56", Frame, "", Frame, "33"} << true
+        << "1234" << Master;
+    row("read mode ends the login") << QStringList{Login, "AC", "C4", "96"}
+                                    << QStringList{"A8 56", "33", Frame, "E6"} << false << "1234" << Master;
+    row("write mode ends the login") << QStringList{Login, WriteCode + " 55", "C4", "96"}
+                                     << QStringList{"A8 56", "33", Frame, "E6"} << false << "1234" << Master;
+    row("create mode ends the login") << QStringList{Login, "AD", "C4", "96"}
+                                      << QStringList{"A8 56", "33", Frame, "E6"} << false << "1234" << Master;
+    row("erase mode ends the login") << QStringList{Login, "AB", "C4", "96"}
+                                     << QStringList{"A8 56", "33", Frame, "E6"} << false << "1234" << Master;
+
+    // Master key login.
+    row("master key login") << QStringList{"C4", lay + "good", "96"} << QStringList{Frame, "A9 55", "33"}
+                            << true << "1234" << Master;
+    row("master key laid by its code")
+        << QStringList{"C4", lay + Master} << QStringList{Frame, "A9 55"} << true << "1234" << Master;
+    row("another key laid as the master key") << QStringList{"C4", lay + Other, "96"}
+                                              << QStringList{Frame, "E4", "E6"} << false << "1234" << Master;
+    row("bad master key") << QStringList{"C4", lay + "bad"} << QStringList{Frame, "E4"} << false << "1234"
+                          << Master;
+    row("bad master key keeps an open login") << QStringList{Login, lay + "bad", "96"}
+                                              << QStringList{"A8 56", "E4", "33"} << true << "1234" << Master;
+    row("master key outside service mode")
+        << QStringList{"AC", lay + "good", "C4"} << QStringList{"33", "refused", Frame} << false << "1234"
+        << Master;
+
+    // Master key change, cancel and deletion.
+    row("master key change") << QStringList{Login, "99", lay + "bad", lay + Other, lay + "good"}
+                             << QStringList{"A8 56", "33", "E4", "44", "A9 55"} << true << "1234" << Other;
+    row("old master key refused after a change")
+        << QStringList{Login, "99", lay + Other, "AC", "C4", lay + Master, lay + Other}
+        << QStringList{"A8 56", "33", "44", "33", Frame, "E4", "A9 55"} << true << "1234" << Other;
+    row("master key change cancelled") << QStringList{Login, "99", "C5", lay + Other}
+                                       << QStringList{"A8 56", "33", "33", "E4"} << true << "1234" << Master;
+    row("cancel with no change waiting") << QStringList{Login, "C5", lay + Other}
+                                         << QStringList{"A8 56", "33", "E4"} << true << "1234" << Master;
+    row("master key change before a login") << QStringList{"C4", "99", lay + Other}
+                                            << QStringList{Frame, "E6", "E4"} << false << "1234" << Master;
+    row("master key change abandoned by read mode")
+        << QStringList{Login, "99", "AC", "C4", Login, lay + Other}
+        << QStringList{"A8 56", "33", "33", Frame, "A8 56", "E4"} << true << "1234" << Master;
+    row("master key change kept over idle")
+        << QStringList{Login, "99", "ED", "C4", lay + Other} << QStringList{"A8 56", "33", "", Frame, "44"}
+        << true << "1234" << Other;
+    row("master key deletion") << QStringList{Login, "9A", lay + "good"} << QStringList{"A8 56", "33", "E4"}
+                               << true << "1234"
+                               << "none";
+    row("new master key after a deletion")
+        << QStringList{Login, "9A", "99", lay + "good", lay + "good"}
+        << QStringList{"A8 56", "33", "33", "44", "A9 55"} << true << "1234" << Master;
+    row("master key deletion before a login")
+        << QStringList{"C4", "9A", lay + "good"} << QStringList{Frame, "E6", "A9 55"} << true << "1234"
+        << Master;
+    row("deletion ends a waiting change") << QStringList{Login, "99", "9A", lay + Other}
+                                          << QStringList{"A8 56", "33", "33", "E4"} << true << "1234"
+                                          << "none";
 }
 
-void tst_SimDevice::passwordIsCheckedAgainstTheStoredOne()
+void tst_SimDevice::serviceExchanges()
 {
-    QFETCH(QStringList, commands);
+    QFETCH(QStringList, steps);
     QFETCH(QStringList, replies);
+    QFETCH(bool, loggedIn);
+    QFETCH(QString, password);
+    QFETCH(QString, masterKey);
 
     DeviceModel device;
-    QCOMPARE(Replies(device, commands), replies);
+    device.setCounters({300, 1000, 5});
+    device.setPassword(QStringLiteral("1234"));
+    QStringList got;
+    for (const QString& step : steps)
+        got.append(Step(device, step));
+    QCOMPARE(got, replies);
     QCOMPARE(device.mode(), SimMode::Service);
+    QCOMPARE(device.loggedIn(), loggedIn);
+    QCOMPARE(device.password(), password);
+    QCOMPARE(device.masterKeyStored() ? BytesToHexText(device.masterKey()) : QStringLiteral("none"),
+             masterKey);
 }
 
-void tst_SimDevice::masterKeyLoginChangeAndDeletion()
+void tst_SimDevice::memoryIsSetFromOutside()
 {
     DeviceModel device;
-    const auto lay = [&](bool good) { return BytesToHexText(device.layMasterKey(good).reply); };
+    QCOMPARE(device.password(), QString());
+    QCOMPARE(Step(device, "85 FF FF FF FF 55"), QString("A8 56")); // the empty password by default
 
-    QVERIFY(!device.layMasterKey(true).refusal.isEmpty()); // not in service mode yet
-    device.receive(Hex("C4"));
-    QCOMPARE(lay(true), QString("A9 55"));
-    QCOMPARE(lay(false), QString("E4"));
+    QVERIFY(device.setPassword("007").refusal.isEmpty());
+    QCOMPARE(Step(device, "85 FF FF FF FF 55"), QString("E6"));
+    QCOMPARE(Step(device, "85 00 7F FF FF 55"), QString("A8 56"));
 
-    QCOMPARE(Replies(device, {"99"}), QStringList{"33"});
-    QCOMPARE(lay(false), QString("E4")); // not fit for a master key; the change still waits
-    QCOMPARE(lay(true), QString("44"));
-    QCOMPARE(lay(true), QString("A9 55")); // the change is over
+    QVERIFY(device.setMasterKey({}).refusal.isEmpty());
+    QCOMPARE(Step(device, "lay good"), QString("E4"));
+    QCOMPARE(BytesToHexText(device.masterKey()), Master); // still the key in the operator's hand
+    QVERIFY(device.setMasterKey(Hex(Other)).refusal.isEmpty());
+    QCOMPARE(Step(device, "lay good"), QString("A9 55"));
+    QCOMPARE(Step(device, "lay " + Master), QString("E4"));
 
-    QCOMPARE(Replies(device, {"99", "C5"}), (QStringList{"33", "33"}));
-    QCOMPARE(lay(true), QString("A9 55")); // cancelled: a login again
-
-    QCOMPARE(Replies(device, {"9A"}), QStringList{"33"});
-    QCOMPARE(lay(true), QString("E4")); // no master key stored any more
-    QCOMPARE(Replies(device, {"99"}), QStringList{"33"});
-    QCOMPARE(lay(true), QString("44"));
-    QCOMPARE(lay(true), QString("A9 55"));
-}
-
-void tst_SimDevice::masterKeyChangeIsAbandonedOutsideServiceMode()
-{
-    DeviceModel device;
-    Replies(device, {"99", "AC", "C4"});
-    QCOMPARE(BytesToHexText(device.layMasterKey(true).reply), QString("A9 55"));
+    QVERIFY(!device.setMasterKey(Hex("01 02 03")).refusal.isEmpty());
+    QVERIFY(!device.layMasterKeyCode(Hex("01 02 03")).refusal.isEmpty());
+    QCOMPARE(BytesToHexText(device.masterKey()), Other);
 }
 
 void tst_SimDevice::laidKeyIsSentWithItsFamilyByteOnlyInReadMode_data()
@@ -364,34 +513,34 @@ void tst_SimDevice::consoleCommandsAreRead_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("bytes");
     QTest::addColumn<QString>("numbers");
+    QTest::addColumn<QString>("digits");
 
     using K = SimCommand::Kind;
-    QTest::newRow("key, spaced hex, any case")
-        << "KEY Cyfral 00 00 00 00 01 b8 1c 01" << int(K::LayKey) << "00 00 00 00 01 B8 1C 01"
-        << "";
-    QTest::newRow("key, compact hex")
-        << "key dallas 0000000001B81C01" << int(K::LayKey) << "00 00 00 00 01 B8 1C 01"
-        << "";
-    QTest::newRow("blank") << "blank NonBlank" << int(K::LayBlank) << ""
-                           << "";
-    QTest::newRow("master") << "master bad" << int(K::LayMaster) << ""
-                            << "";
-    QTest::newRow("split") << "split 3" << int(K::Split) << ""
-                           << "3";
-    QTest::newRow("raw") << "raw 11 0d 0A" << int(K::Raw) << "11 0D 0A"
-                         << "";
-    QTest::newRow("replay") << "  replay  " << int(K::Replay) << ""
-                            << "";
-    QTest::newRow("limit") << "limit 65535" << int(K::Limit) << ""
-                           << "65535";
-    QTest::newRow("written") << "written 0" << int(K::Written) << ""
-                             << "0";
-    QTest::newRow("counters") << "counters 300 1000 5" << int(K::Counters) << ""
-                              << "300 1000 5";
-    QTest::newRow("hangup") << "HangUp" << int(K::Hangup) << ""
-                            << "";
-    QTest::newRow("quit") << "quit" << int(K::Quit) << ""
-                          << "";
+    const auto row = [](const char* name, const char* line, K kind, const char* bytes = "",
+                        const char* numbers = "", const char* digits = "") {
+        QTest::newRow(name) << QString(line) << int(kind) << QString(bytes) << QString(numbers)
+                            << QString(digits);
+    };
+    row("key, spaced hex, any case", "KEY Cyfral 00 00 00 00 01 b8 1c 01", K::LayKey,
+        "00 00 00 00 01 B8 1C 01");
+    row("key, compact hex", "key dallas 0000000001B81C01", K::LayKey, "00 00 00 00 01 B8 1C 01");
+    row("blank", "blank NonBlank", K::LayBlank);
+    row("master good or bad", "master bad", K::LayMaster);
+    row("master by its code", "Master 01 23 45 67 89 ab cd ef", K::LayMaster, "01 23 45 67 89 AB CD EF");
+    row("stored master key", "masterkey 0102030405060708", K::MasterKey, "01 02 03 04 05 06 07 08");
+    row("no master key stored", "MasterKey NONE", K::MasterKey);
+    row("password", "password 00123456", K::Password, "", "", "00123456");
+    row("empty password", "password", K::Password);
+    row("split", "split 3", K::Split, "", "3");
+    row("raw", "raw 11 0d 0A", K::Raw, "11 0D 0A");
+    row("replay", "  replay  ", K::Replay);
+    row("limit", "limit 65535", K::Limit, "", "65535");
+    row("written", "written 0", K::Written, "", "0");
+    row("erased", "erased 12", K::Erased, "", "12");
+    row("counters", "counters 300 1000 5", K::Counters, "", "300 1000 5");
+    row("help", "Help", K::Help);
+    row("hangup", "HangUp", K::Hangup);
+    row("quit", "quit", K::Quit);
 }
 
 void tst_SimDevice::consoleCommandsAreRead()
@@ -400,6 +549,7 @@ void tst_SimDevice::consoleCommandsAreRead()
     QFETCH(int, kind);
     QFETCH(QString, bytes);
     QFETCH(QString, numbers);
+    QFETCH(QString, digits);
 
     const auto parsed = ParseSimCommand(line);
     const auto* command = std::get_if<SimCommand>(&parsed);
@@ -411,6 +561,7 @@ void tst_SimDevice::consoleCommandsAreRead()
     for (int number : command->numbers)
         got.append(QString::number(number));
     QCOMPARE(got.join(' '), numbers);
+    QCOMPARE(command->digits, digits);
 }
 
 void tst_SimDevice::badConsoleCommandsAreRefused_data()
@@ -423,6 +574,14 @@ void tst_SimDevice::badConsoleCommandsAreRefused_data()
     QTest::newRow("key unknown family") << "key tm2004 0000000001B81C01";
     QTest::newRow("blank unknown") << "blank shiny";
     QTest::newRow("master unknown") << "master maybe";
+    QTest::newRow("master alone") << "master";
+    QTest::newRow("master code too short") << "master 0102";
+    QTest::newRow("masterkey alone") << "masterkey";
+    QTest::newRow("masterkey code too long") << "masterkey 010203040506070809";
+    QTest::newRow("password of nine digits") << "password 123456789";
+    QTest::newRow("password with a letter") << "password 12a";
+    QTest::newRow("password negative") << "password -1";
+    QTest::newRow("password in two words") << "password 12 34";
     QTest::newRow("split 0") << "split 0";
     QTest::newRow("split not a number") << "split many";
     QTest::newRow("raw nothing") << "raw";
@@ -430,8 +589,10 @@ void tst_SimDevice::badConsoleCommandsAreRefused_data()
     QTest::newRow("raw not hex") << "raw zz";
     QTest::newRow("limit too big") << "limit 65536";
     QTest::newRow("limit negative") << "limit -1";
+    QTest::newRow("erased too big") << "erased 65536";
     QTest::newRow("counters two numbers") << "counters 1 2";
     QTest::newRow("replay with argument") << "replay now";
+    QTest::newRow("help with argument") << "help master";
 }
 
 void tst_SimDevice::badConsoleCommandsAreRefused()

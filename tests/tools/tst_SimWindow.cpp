@@ -34,6 +34,7 @@ private slots:
     void familyAndCodeBoxesShapeTheLaidKey();
     void splitButtonCutsTheNextFrame();
     void refusedActionShowsInTheLog();
+    void memoryButtonsSetPasswordMasterKeyAndCounters();
 
 private:
     // Sends bytes as the program and collects what comes back while the event loop runs.
@@ -125,6 +126,10 @@ void tst_SimWindow::buttonSendsWhatTheDeviceWould_data()
                                     << "master_bad"
                                     << "E4"
                                     << "service";
+    QTest::newRow("master key laid by its code") << "C4"
+                                                 << "master_code"
+                                                 << "A9 55"
+                                                 << "service";
     QTest::newRow("replay") << ""
                             << "replay"
                             << "11"
@@ -179,6 +184,37 @@ void tst_SimWindow::refusedActionShowsInTheLog()
     QVERIFY(window_->findChild<QPlainTextEdit*>("log")->toPlainText().endsWith(
         "ERR no write or erase is waiting (mode idle)"));
     QVERIFY(line_.readUntilQuiet(100).isEmpty());
+}
+
+void tst_SimWindow::memoryButtonsSetPasswordMasterKeyAndCounters()
+{
+    auto* state = window_->findChild<QLabel*>("state");
+    window_->findChild<QSpinBox*>("written")->setValue(300);
+    window_->findChild<QSpinBox*>("limit")->setValue(1000);
+    window_->findChild<QSpinBox*>("erased")->setValue(5);
+    click("setCounters");
+    QVERIFY(line_.write(HexTextToBytes("C4")));
+    QCOMPARE(BytesToHexText(collect(8)), QString("AA 01 2C 03 E8 00 05 55"));
+
+    auto* password = window_->findChild<QLineEdit*>("password");
+    QTest::keyClicks(password, "4x2");
+    QCOMPARE(password->text(), QString("42")); // digits only
+    click("setPassword");
+    QVERIFY(state->text().contains("Password 42 · master key 01 23 45 67 89 AB CD EF · not logged in"));
+    QVERIFY(line_.write(HexTextToBytes("85 42 FF FF FF 55")));
+    QCOMPARE(BytesToHexText(collect(2)), QString("A8 56"));
+    QVERIFY(state->text().contains("· logged in"));
+
+    auto* masterCode = window_->findChild<QLineEdit*>("masterCode");
+    masterCode->setText("0102030405060708");
+    click("setMasterKey");
+    QVERIFY(state->text().contains("master key 01 02 03 04 05 06 07 08"));
+    click("master_good");
+    QCOMPARE(BytesToHexText(collect(2)), QString("A9 55"));
+    click("noMasterKey");
+    QVERIFY(state->text().contains("master key none"));
+    click("master_code");
+    QCOMPARE(BytesToHexText(collect(1)), QString("E4"));
 }
 
 QTEST_MAIN(tst_SimWindow)

@@ -23,6 +23,7 @@ QByteArray Hex(const QString& text)
 
 const QString DallasCode = QStringLiteral("00 00 00 00 01 B8 1C 01");
 const QString WriteCommand = QStringLiteral("AA E5 00 00 00 01 B8 1C 01 55");
+const QString EmptyPassword = QStringLiteral("85 FF FF FF FF 55");
 
 } // namespace
 
@@ -48,7 +49,11 @@ private slots:
     void usedUpLimitTurnsReadIntoIAndWritesIntoE9();
     void countersCommandSetsTheCountersFrame();
     void passwordChangeTakesEffect();
+    void serviceSessionOnTheLine();
+    void passwordLoginDependsOnTheStoredPassword_data();
+    void passwordLoginDependsOnTheStoredPassword();
     void masterKeyRepliesInServiceMode();
+    void storedMasterKeyIsSetByCommand();
     void replayAndRawBytesPassUnchangedOnAnUnsetLine();
     void programBytesReachTheLogUnchanged();
     void keepsRunningWhenThePortIsClosedAndReopened();
@@ -59,6 +64,7 @@ private slots:
     void linkDoesNotReplaceAnOrdinaryFile();
     void badLimitOptionIsRefused();
     void helpDescribesEveryCommand();
+    void helpCommandLogsTheHelp();
 
 private:
     bool start(const QStringList& arguments = {});
@@ -112,55 +118,72 @@ bool tst_SimulatorProcess::staysSilent(const QString& sent)
 
 void tst_SimulatorProcess::answersEachCommandOfTheProgram_data()
 {
+    QTest::addColumn<bool>("login"); // log in with the empty password first
     QTest::addColumn<QString>("sent");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("read") << "AC"
+    QTest::newRow("read") << false << "AC"
                           << "33";
-    QTest::newRow("create") << "AD"
+    QTest::newRow("create") << false << "AD"
                             << "33";
-    QTest::newRow("erase") << "AB"
+    QTest::newRow("erase") << false << "AB"
                            << "33";
-    QTest::newRow("write") << WriteCommand << "33";
-    QTest::newRow("write, erase first") << "AA E5 00 00 00 01 B8 1C 01 56"
+    QTest::newRow("write") << false << WriteCommand << "33";
+    QTest::newRow("write, erase first") << false << "AA E5 00 00 00 01 B8 1C 01 56"
                                         << "33";
-    QTest::newRow("service: counters frame") << "C4"
+    QTest::newRow("service: counters frame") << false << "C4"
                                              << "AA 00 00 FF FF 00 00 55";
-    QTest::newRow("empty password") << "85 FF FF FF FF 55"
-                                    << "A8 56";
-    QTest::newRow("wrong password") << "85 12 34 FF FF 55"
+    QTest::newRow("empty password") << false << EmptyPassword << "A8 56";
+    QTest::newRow("wrong password") << false << "85 12 34 FF FF 55"
                                     << "E6";
-    QTest::newRow("password change") << "FA 12 34 FF FF AF"
+    QTest::newRow("password change") << true << "FA 12 34 FF FF AF"
                                      << "33";
-    QTest::newRow("clear written") << "96"
+    QTest::newRow("clear written") << true << "96"
                                    << "33";
-    QTest::newRow("clear erased") << "97"
+    QTest::newRow("clear erased") << true << "97"
                                   << "33";
-    QTest::newRow("set limit") << "98 01 2C 55"
+    QTest::newRow("set limit") << true << "98 01 2C 55"
                                << "33";
-    QTest::newRow("master key change") << "99"
+    QTest::newRow("master key change") << true << "99"
                                        << "33";
-    QTest::newRow("master key change cancelled") << "C5"
+    QTest::newRow("master key change cancelled") << true << "C5"
                                                  << "33";
-    QTest::newRow("master key deleted") << "9A"
+    QTest::newRow("master key deleted") << true << "9A"
                                         << "33";
-    QTest::newRow("idle: no answer") << "ED"
+    QTest::newRow("password change before a login") << false << "FA 12 34 FF FF AF"
+                                                    << "E6";
+    QTest::newRow("clear written before a login") << false << "96"
+                                                  << "E6";
+    QTest::newRow("clear erased before a login") << false << "97"
+                                                 << "E6";
+    QTest::newRow("set limit before a login") << false << "98 01 2C 55"
+                                              << "E6";
+    QTest::newRow("master key change before a login") << false << "99"
+                                                      << "E6";
+    QTest::newRow("cancel before a login") << false << "C5"
+                                           << "E6";
+    QTest::newRow("master key deleted before a login") << false << "9A"
+                                                       << "E6";
+    QTest::newRow("idle: no answer") << false << "ED"
                                      << "";
-    QTest::newRow("program's acknowledgement: no answer") << "33"
+    QTest::newRow("program's acknowledgement: no answer") << false << "33"
                                                           << "";
-    QTest::newRow("two commands in one piece") << "AC AD"
+    QTest::newRow("two commands in one piece") << false << "AC AD"
                                                << "33 33";
-    QTest::newRow("unknown byte skipped") << "42 AC"
+    QTest::newRow("unknown byte skipped") << false << "42 AC"
                                           << "33";
-    QTest::newRow("command with a wrong end skipped") << "98 01 2C 00 AC"
+    QTest::newRow("command with a wrong end skipped") << false << "98 01 2C 00 AC"
                                                       << "33";
 }
 
 void tst_SimulatorProcess::answersEachCommandOfTheProgram()
 {
+    QFETCH(bool, login);
     QFETCH(QString, sent);
     QFETCH(QString, expected);
     QVERIFY(start());
+    if (login)
+        QCOMPARE(exchange(EmptyPassword), QString("A8 56"));
     if (expected.isEmpty())
         QVERIFY(staysSilent(sent));
     else
@@ -322,7 +345,11 @@ void tst_SimulatorProcess::countersCommandSetsTheCountersFrame()
     QCOMPARE(sim_->command("counters 300 1000 5"), QString("OK"));
     QCOMPARE(exchange("C4"), QString("AA 01 2C 03 E8 00 05 55"));
     QCOMPARE(sim_->command("written 7"), QString("OK"));
-    QCOMPARE(exchange("C4"), QString("AA 00 07 03 E8 00 05 55"));
+    QCOMPARE(sim_->command("erased 513"), QString("OK"));
+    QCOMPARE(exchange("C4"), QString("AA 00 07 03 E8 02 01 55"));
+    QCOMPARE(sim_->command("limit 0"), QString("OK"));
+    QCOMPARE(exchange("C4"), QString("AA 00 07 00 00 02 01 55"));
+    QCOMPARE(exchange(EmptyPassword), QString("A8 56"));
     QCOMPARE(exchange("96"), QString("33"));
     QCOMPARE(exchange("97"), QString("33"));
     QCOMPARE(exchange("98 FF FF 55"), QString("33"));
@@ -333,9 +360,85 @@ void tst_SimulatorProcess::passwordChangeTakesEffect()
 {
     QVERIFY(start());
     QCOMPARE(exchange("C4"), QString("AA 00 00 FF FF 00 00 55"));
+    QCOMPARE(exchange(EmptyPassword), QString("A8 56"));
     QCOMPARE(exchange("FA 12 34 56 78 AF"), QString("33"));
-    QCOMPARE(exchange("85 FF FF FF FF 55"), QString("E6"));
+    QVERIFY(sim_->waitForLine(QStringLiteral("EVENT password changed to 12345678")) >= 0);
+    QCOMPARE(exchange(EmptyPassword), QString("E6"));
     QCOMPARE(exchange("85 12 34 56 78 55"), QString("A8 56"));
+}
+
+// The Service page's exchanges in the order an operator makes them, with the device's
+// refusals before the login and after leaving service mode.
+void tst_SimulatorProcess::serviceSessionOnTheLine()
+{
+    QVERIFY(start());
+    QCOMPARE(sim_->command("counters 300 1000 5"), QString("OK"));
+    QCOMPARE(sim_->command("password 1234"), QString("OK"));
+    QCOMPARE(exchange("AC"), QString("33"));
+    QCOMPARE(exchange("C4"), QString("AA 01 2C 03 E8 00 05 55"));
+    QCOMPARE(exchange("96"), QString("E6"));
+    QCOMPARE(exchange("85 12 35 FF FF 55"), QString("E6"));
+    QVERIFY(sim_->waitForLine(QStringLiteral("EVENT wrong password 1235")) >= 0);
+    QCOMPARE(exchange("85 12 34 FF FF 55"), QString("A8 56"));
+    QVERIFY(sim_->waitForLine(QStringLiteral("EVENT password 1234 accepted")) >= 0);
+
+    QCOMPARE(exchange("96"), QString("33"));
+    QCOMPARE(exchange("C4"), QString("AA 00 00 03 E8 00 05 55"));
+    QCOMPARE(exchange("98 01 2C 55"), QString("33"));
+    QCOMPARE(exchange("C4"), QString("AA 00 00 01 2C 00 05 55"));
+    QCOMPARE(exchange("97"), QString("33"));
+    QCOMPARE(exchange("99"), QString("33"));
+    QCOMPARE(reply("master 1111111111111111"), QString("44"));
+    QCOMPARE(exchange("FA 56 78 FF FF AF"), QString("33"));
+    QCOMPARE(exchange("C4"), QString("AA 00 00 01 2C 00 00 55"));
+
+    // The Keys page ends the session; the new password and master key open the next.
+    QCOMPARE(exchange("AC"), QString("33"));
+    QCOMPARE(exchange("C4"), QString("AA 00 00 01 2C 00 00 55"));
+    QCOMPARE(exchange("98 00 05 55"), QString("E6"));
+    QCOMPARE(exchange("85 12 34 FF FF 55"), QString("E6"));
+    QCOMPARE(reply("master good"), QString("A9 55"));
+    QCOMPARE(exchange("98 00 05 55"), QString("33"));
+    QCOMPARE(exchange("AC"), QString("33"));
+    QCOMPARE(exchange("85 56 78 FF FF 55"), QString("A8 56"));
+}
+
+void tst_SimulatorProcess::passwordLoginDependsOnTheStoredPassword_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("one digit") << "password 7"
+                               << "85 7F FF FF FF 55"
+                               << "A8 56";
+    QTest::newRow("eight digits") << "password 00000009"
+                                  << "85 00 00 00 09 55"
+                                  << "A8 56";
+    QTest::newRow("empty again") << "password"
+                                 << "85 FF FF FF FF 55"
+                                 << "A8 56";
+    QTest::newRow("leading zero matters") << "password 07"
+                                          << "85 7F FF FF FF 55"
+                                          << "E6";
+    QTest::newRow("empty password while one is stored") << "password 1"
+                                                        << "85 FF FF FF FF 55"
+                                                        << "E6";
+    QTest::newRow("bytes that carry no password") << "password"
+                                                  << "85 FF FF FF FE 55"
+                                                  << "E6";
+}
+
+void tst_SimulatorProcess::passwordLoginDependsOnTheStoredPassword()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, sent);
+    QFETCH(QString, expected);
+    QVERIFY(start());
+    QCOMPARE(sim_->command(stored), QString("OK"));
+    QCOMPARE(exchange(sent), expected);
+    // Only a login opens the management commands.
+    QCOMPARE(exchange("96"), expected == QLatin1String("A8 56") ? QString("33") : QString("E6"));
 }
 
 void tst_SimulatorProcess::masterKeyRepliesInServiceMode()
@@ -343,12 +446,31 @@ void tst_SimulatorProcess::masterKeyRepliesInServiceMode()
     QVERIFY(start());
     QVERIFY(sim_->command("master good").startsWith("ERR"));
     QCOMPARE(exchange("C4"), QString("AA 00 00 FF FF 00 00 55"));
-    QCOMPARE(reply("master good"), QString("A9 55"));
     QCOMPARE(reply("master bad"), QString("E4"));
+    QCOMPARE(reply("master good"), QString("A9 55"));
     QCOMPARE(exchange("99"), QString("33"));
+    QCOMPARE(reply("master bad"), QString("E4"));
     QCOMPARE(reply("master good"), QString("44"));
     QCOMPARE(exchange("9A"), QString("33"));
     QCOMPARE(reply("master good"), QString("E4"));
+    QVERIFY(sim_->waitForLine(QStringLiteral("EVENT master key refused: none is stored")) >= 0);
+}
+
+void tst_SimulatorProcess::storedMasterKeyIsSetByCommand()
+{
+    QVERIFY(start());
+    QCOMPARE(exchange("C4"), QString("AA 00 00 FF FF 00 00 55"));
+    QCOMPARE(reply("master 0123456789ABCDEF"), QString("A9 55")); // the default master key
+    QCOMPARE(exchange("AC"), QString("33"));
+    QCOMPARE(sim_->command("masterkey 01 02 03 04 05 06 07 08"), QString("OK"));
+    QCOMPARE(exchange("C4"), QString("AA 00 00 FF FF 00 00 55"));
+    QCOMPARE(reply("master 0123456789ABCDEF"), QString("E4"));
+    QCOMPARE(exchange("96"), QString("E6"));
+    QCOMPARE(reply("master good"), QString("A9 55"));
+    QCOMPARE(reply("master 0102030405060708"), QString("A9 55"));
+    QCOMPARE(sim_->command("masterkey none"), QString("OK"));
+    QCOMPARE(reply("master 0102030405060708"), QString("E4"));
+    QVERIFY(sim_->command("masterkey 0102").startsWith("ERR"));
 }
 
 void tst_SimulatorProcess::replayAndRawBytesPassUnchangedOnAnUnsetLine()
@@ -471,10 +593,51 @@ void tst_SimulatorProcess::helpDescribesEveryCommand()
     help.start(SimulatorProcess::executable(), {QStringLiteral("--help")});
     QVERIFY(help.waitForFinished(5000));
     const QString text = QString::fromUtf8(help.readAllStandardOutput());
-    for (const char* word : {"--window", "--limit", "--link", "key dallas|metakom|cyfral", "blank empty",
-                             "master good|bad", "split N", "raw <hex bytes>", "replay", "counters W L E",
-                             "hangup", "quit", "E6", "E9", "A8 56", "A9 55"})
+    for (const char* word : {"--window",
+                             "--limit",
+                             "--link",
+                             "key dallas|metakom|cyfral",
+                             "blank empty",
+                             "master good|bad|<16 hex digits>",
+                             "masterkey <16 hex digits>|none",
+                             "password [digits]",
+                             "split N",
+                             "raw <hex bytes>",
+                             "replay",
+                             "erased N",
+                             "counters W L E",
+                             "help",
+                             "hangup",
+                             "quit",
+                             "E6",
+                             "E9",
+                             "A8 56",
+                             "A9 55",
+                             "AA 01 2C 03 E8 00 05 55",
+                             "96 / 97",
+                             "98 hi lo 55",
+                             "C5",
+                             "9A",
+                             "FA pw(4) AF"})
         QVERIFY2(text.contains(QLatin1String(word)), word);
+}
+
+void tst_SimulatorProcess::helpCommandLogsTheHelp()
+{
+    QVERIFY(start());
+    const int from = sim_->lineCount();
+    QCOMPARE(sim_->command("help"), QString("OK"));
+    QStringList help;
+    for (const QString& line : sim_->lines().mid(from)) {
+        if (line.startsWith(QLatin1String("HELP")))
+            help.append(line);
+    }
+    QVERIFY(help.size() > 20);
+    QVERIFY(help.contains(QStringLiteral("HELP   masterkey <16 hex digits>|none")));
+    QVERIFY(help.contains(QStringLiteral("HELP   password [digits]")));
+    QCOMPARE(help.front(), QString("HELP Simulates the KRV-B7 key duplicator on a pseudo-terminal."));
+    // The device still answers afterwards.
+    QCOMPARE(exchange("AC"), QString("33"));
 }
 
 QTEST_GUILESS_MAIN(tst_SimulatorProcess)

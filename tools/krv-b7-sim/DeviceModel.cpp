@@ -60,6 +60,11 @@ quint16 OneMore(quint16 count)
     return count == 0xFFFF ? count : quint16(count + 1);
 }
 
+QString PasswordText(const QString& digits)
+{
+    return digits.isEmpty() ? QStringLiteral("(empty)") : digits;
+}
+
 } // namespace
 
 QString SimModeName(SimMode mode)
@@ -81,15 +86,47 @@ QString SimModeName(SimMode mode)
     return {};
 }
 
-DeviceModel::DeviceModel(quint16 limit) : password_(4, char(0xFF))
+QByteArray DefaultMasterKey()
+{
+    return Bytes({0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF});
+}
+
+std::optional<QString> PasswordDigits(const QByteArray& bytes)
+{
+    if (bytes.size() != Protocol::PasswordLength)
+        return std::nullopt;
+    QString digits;
+    bool filled = false;
+    for (char byte : bytes) {
+        for (const int half : {quint8(byte) >> 4, quint8(byte) & 0x0F}) {
+            if (half == 0x0F) {
+                filled = true;
+            } else if (half > 9 || filled) {
+                return std::nullopt;
+            } else {
+                digits.append(QChar(u'0' + half));
+            }
+        }
+    }
+    return digits;
+}
+
+DeviceModel::DeviceModel(quint16 limit) : masterKey_(DefaultMasterKey())
 {
     counters_.limit = limit;
 }
 
 void DeviceModel::enterMode(SimMode mode, Reaction& reaction)
 {
-    if (mode != SimMode::Service) {
-        // Leaving service mode abandons a master key change half done.
+    // Working with keys ends a service session: the login, and a master key change half
+    // done. Idle mode keeps it, as the program keeps its Service page unlocked over a
+    // visit to a page that only idles the device.
+    if (mode != SimMode::Service && mode != SimMode::Idle) {
+        if (loggedIn_)
+            reaction.events.append(QStringLiteral("service login ended"));
+        if (masterKeyChangePending_)
+            reaction.events.append(QStringLiteral("master key change abandoned"));
+        loggedIn_ = false;
         masterKeyChangePending_ = false;
     }
     mode_ = mode;
@@ -118,7 +155,8 @@ Reaction DeviceModel::receive(const QByteArray& command)
         }
         break;
     case Protocol::FrameStart:
-        return takeWriteCommand(command);
+        takeWriteCommand(command, reaction);
+        break;
     case Protocol::CmdCreate:
         enterMode(SimMode::Create, reaction);
         reaction.reply = Bytes({Protocol::Ack});
@@ -134,55 +172,24 @@ Reaction DeviceModel::receive(const QByteArray& command)
     case Protocol::CmdIdle:
         enterMode(SimMode::Idle, reaction);
         break;
-    case Protocol::CmdPassword: {
+    case Protocol::CmdPassword:
         service();
-        const Reaction answer = takePassword(command);
-        reaction.events += answer.events;
-        reaction.reply = answer.reply;
+        takePassword(command, reaction);
         break;
-    }
     case Protocol::CmdChangePassword:
-        service();
-        password_ = command.mid(1, 4);
-        reaction.events.append(QStringLiteral("password changed to ") + BytesToHexText(password_));
-        reaction.reply = Bytes({Protocol::Ack});
-        break;
     case Protocol::CmdClearWritten:
-        service();
-        counters_.written = 0;
-        reaction.events.append(CountersText(counters_));
-        reaction.reply = Bytes({Protocol::Ack});
-        break;
     case Protocol::CmdClearErased:
-        service();
-        counters_.erased = 0;
-        reaction.events.append(CountersText(counters_));
-        reaction.reply = Bytes({Protocol::Ack});
-        break;
     case Protocol::CmdSetLimit:
-        service();
-        counters_.limit = quint16(quint8(command.at(1)) << 8 | quint8(command.at(2)));
-        reaction.events.append(CountersText(counters_));
-        reaction.reply = Bytes({Protocol::Ack});
-        break;
     case Protocol::CmdChangeMasterKey:
-        service();
-        masterKeyChangePending_ = true;
-        reaction.events.append(QStringLiteral("master key change: waiting for the new master key"));
-        reaction.reply = Bytes({Protocol::Ack});
-        break;
     case Protocol::CmdCancelMasterKeyChange:
-        service();
-        masterKeyChangePending_ = false;
-        reaction.events.append(QStringLiteral("master key change cancelled"));
-        reaction.reply = Bytes({Protocol::Ack});
-        break;
     case Protocol::CmdDeleteMasterKey:
         service();
-        masterKeyStored_ = false;
-        masterKeyChangePending_ = false;
-        reaction.events.append(QStringLiteral("master key deleted"));
-        reaction.reply = Bytes({Protocol::Ack});
+        if (loggedIn_) {
+            manage(command, reaction);
+        } else {
+            reaction.events.append(QStringLiteral("refused: no password or master key accepted yet"));
+            reaction.reply = Bytes({Protocol::AccessRefused});
+        }
         break;
     default:
         // The program's acknowledgements (33) and its empty replay (00) need no answer.
@@ -191,15 +198,14 @@ Reaction DeviceModel::receive(const QByteArray& command)
     return reaction;
 }
 
-Reaction DeviceModel::takeWriteCommand(const QByteArray& command)
+void DeviceModel::takeWriteCommand(const QByteArray& command, Reaction& reaction)
 {
-    Reaction reaction;
     if (limitUsedUp()) {
         // The device refuses the write and goes on reading keys.
         reaction.events.append(QStringLiteral("write limit used up, write refused"));
         enterMode(SimMode::Read, reaction);
         reaction.reply = Bytes({Protocol::WriteLimitExceeded});
-        return reaction;
+        return;
     }
     enterMode(SimMode::Write, reaction);
     codeToWrite_ = command.mid(1, KeyCodeLength);
@@ -209,20 +215,75 @@ Reaction DeviceModel::takeWriteCommand(const QByteArray& command)
             .arg(BytesToHexText(codeToWrite_),
                  eraseBeforeWrite_ ? QStringLiteral(", erase before writing") : QString()));
     reaction.reply = Bytes({Protocol::Ack});
-    return reaction;
 }
 
-Reaction DeviceModel::takePassword(const QByteArray& command)
+void DeviceModel::takePassword(const QByteArray& command, Reaction& reaction)
 {
-    Reaction reaction;
-    if (command.mid(1, 4) == password_) {
-        reaction.events.append(QStringLiteral("password accepted"));
+    const QByteArray bytes = command.mid(1, Protocol::PasswordLength);
+    const std::optional<QString> digits = PasswordDigits(bytes);
+    if (digits && *digits == password_) {
+        loggedIn_ = true;
+        reaction.events.append(QStringLiteral("password %1 accepted, logged in").arg(PasswordText(*digits)));
         reaction.reply = Bytes({Protocol::PasswordAccepted1, Protocol::PasswordAccepted2});
-    } else {
-        reaction.events.append(QStringLiteral("wrong password"));
-        reaction.reply = Bytes({WrongPasswordReply});
+        return;
     }
-    return reaction;
+    // A wrong password leaves a session already open as it was.
+    reaction.events.append(digits
+                               ? QStringLiteral("wrong password %1").arg(PasswordText(*digits))
+                               : QStringLiteral("wrong password: not a password: ") + BytesToHexText(bytes));
+    reaction.reply = Bytes({Protocol::AccessRefused});
+}
+
+// A management command once a login has been accepted.
+void DeviceModel::manage(const QByteArray& command, Reaction& reaction)
+{
+    reaction.reply = Bytes({Protocol::Ack});
+    switch (quint8(command.front())) {
+    case Protocol::CmdChangePassword:
+        changePassword(command, reaction);
+        break;
+    case Protocol::CmdClearWritten:
+        counters_.written = 0;
+        reaction.events.append(CountersText(counters_));
+        break;
+    case Protocol::CmdClearErased:
+        counters_.erased = 0;
+        reaction.events.append(CountersText(counters_));
+        break;
+    case Protocol::CmdSetLimit:
+        // Taken as it is, even below the written counter: the device then refuses to write.
+        counters_.limit = quint16(quint8(command.at(1)) << 8 | quint8(command.at(2)));
+        reaction.events.append(CountersText(counters_));
+        break;
+    case Protocol::CmdChangeMasterKey:
+        masterKeyChangePending_ = true;
+        reaction.events.append(QStringLiteral("master key change: waiting for the new master key"));
+        break;
+    case Protocol::CmdCancelMasterKeyChange:
+        reaction.events.append(masterKeyChangePending_ ? QStringLiteral("master key change cancelled")
+                                                       : QStringLiteral("no master key change to cancel"));
+        masterKeyChangePending_ = false;
+        break;
+    case Protocol::CmdDeleteMasterKey:
+        masterKeyStored_ = false;
+        masterKeyChangePending_ = false;
+        reaction.events.append(QStringLiteral("master key deleted"));
+        break;
+    }
+}
+
+void DeviceModel::changePassword(const QByteArray& command, Reaction& reaction)
+{
+    const QByteArray bytes = command.mid(1, Protocol::PasswordLength);
+    const std::optional<QString> digits = PasswordDigits(bytes);
+    if (!digits) {
+        reaction.events.append(QStringLiteral("password change refused: not a password: ") +
+                               BytesToHexText(bytes));
+        reaction.reply = Bytes({Protocol::AccessRefused});
+        return;
+    }
+    password_ = *digits;
+    reaction.events.append(QStringLiteral("password changed to ") + PasswordText(password_));
 }
 
 Reaction DeviceModel::layKey(DeviceFamily family, const QByteArray& code)
@@ -325,6 +386,23 @@ Reaction DeviceModel::eraseFrom(BlankKind blank)
 
 Reaction DeviceModel::layMasterKey(bool good)
 {
+    return layAsMasterKey(good ? std::optional<QByteArray>(masterKey_) : std::nullopt);
+}
+
+Reaction DeviceModel::layMasterKeyCode(const QByteArray& code)
+{
+    if (code.size() != KeyCodeLength) {
+        Reaction reaction;
+        reaction.refusal = QStringLiteral("a key code has 8 bytes");
+        return reaction;
+    }
+    return layAsMasterKey(code);
+}
+
+// code: the laid key's code; nullopt for a key that is not a master key and cannot
+// become one.
+Reaction DeviceModel::layAsMasterKey(const std::optional<QByteArray>& code)
+{
     Reaction reaction;
     if (mode_ != SimMode::Service) {
         reaction.refusal =
@@ -332,25 +410,33 @@ Reaction DeviceModel::layMasterKey(bool good)
         return reaction;
     }
     if (masterKeyChangePending_) {
-        if (good) {
+        if (code) {
+            masterKey_ = *code;
             masterKeyStored_ = true;
             masterKeyChangePending_ = false;
-            reaction.events.append(QStringLiteral("new master key stored"));
-            reaction.reply = Bytes({Protocol::ResultWritten});
+            reaction.events.append(QStringLiteral("new master key stored: ") + BytesToHexText(masterKey_));
+            reaction.reply = Bytes({Protocol::MasterKeyChanged});
         } else {
             reaction.events.append(QStringLiteral("key unfit for a master key, change still waiting"));
             reaction.reply = Bytes({Protocol::MasterKeyRefused});
         }
         return reaction;
     }
-    if (good && masterKeyStored_) {
-        reaction.events.append(QStringLiteral("master key accepted"));
+    if (code && masterKeyStored_ && *code == masterKey_) {
+        loggedIn_ = true;
+        reaction.events.append(QStringLiteral("master key accepted, logged in"));
         reaction.reply = Bytes({Protocol::MasterKeyAccepted, Protocol::FrameEnd});
-    } else {
-        reaction.events.append(masterKeyStored_ ? QStringLiteral("master key refused")
-                                                : QStringLiteral("master key refused: none is stored"));
-        reaction.reply = Bytes({Protocol::MasterKeyRefused});
+        return reaction;
     }
+    // Like a wrong password, a wrong key leaves a session already open as it was.
+    if (!masterKeyStored_)
+        reaction.events.append(QStringLiteral("master key refused: none is stored"));
+    else if (code)
+        reaction.events.append(QStringLiteral("master key refused: not the master key: ") +
+                               BytesToHexText(*code));
+    else
+        reaction.events.append(QStringLiteral("master key refused: not the master key"));
+    reaction.reply = Bytes({Protocol::MasterKeyRefused});
     return reaction;
 }
 
@@ -359,6 +445,32 @@ Reaction DeviceModel::setCounters(const DeviceCounters& counters)
     counters_ = counters;
     Reaction reaction;
     reaction.events.append(CountersText(counters_));
+    return reaction;
+}
+
+Reaction DeviceModel::setPassword(const QString& digits)
+{
+    password_ = digits;
+    Reaction reaction;
+    reaction.events.append(QStringLiteral("password set to ") + PasswordText(password_));
+    return reaction;
+}
+
+Reaction DeviceModel::setMasterKey(const QByteArray& code)
+{
+    Reaction reaction;
+    if (code.isEmpty()) {
+        masterKeyStored_ = false;
+        reaction.events.append(QStringLiteral("no master key stored"));
+        return reaction;
+    }
+    if (code.size() != KeyCodeLength) {
+        reaction.refusal = QStringLiteral("a key code has 8 bytes");
+        return reaction;
+    }
+    masterKey_ = code;
+    masterKeyStored_ = true;
+    reaction.events.append(QStringLiteral("master key set to ") + BytesToHexText(masterKey_));
     return reaction;
 }
 

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 std::optional<int> ParseCount(const QString& text, int lowest, int highest)
@@ -34,6 +36,15 @@ std::variant<SimCommand, QString> WithCounts(SimCommand command, const QStringLi
     return command;
 }
 
+// An 8-byte key code given as hex digits over the words from `first` on.
+std::optional<QByteArray> ParseCode(const QStringList& words, int first)
+{
+    const auto code = ParseHexBytes(words.mid(first).join(QString()));
+    if (!code || code->size() != KeyCodeLength)
+        return std::nullopt;
+    return code;
+}
+
 std::variant<SimCommand, QString> ParseKey(const QStringList& words)
 {
     SimCommand command;
@@ -49,8 +60,8 @@ std::variant<SimCommand, QString> ParseKey(const QStringList& words)
         command.family = DeviceFamily::Cyfral;
     else
         return QStringLiteral("unknown key family: ") + words.at(1);
-    const auto code = ParseHexBytes(words.mid(2).join(QString()));
-    if (!code || code->size() != KeyCodeLength)
+    const auto code = ParseCode(words, 2);
+    if (!code)
         return QStringLiteral("a key code is 16 hex digits");
     command.bytes = *code;
     return command;
@@ -78,16 +89,48 @@ std::variant<SimCommand, QString> ParseBlank(const QStringList& words)
 
 std::variant<SimCommand, QString> ParseMaster(const QStringList& words)
 {
-    if (words.size() == 2) {
-        const QString which = words.at(1).toLower();
-        if (which == QLatin1String("good") || which == QLatin1String("bad")) {
-            SimCommand command;
-            command.kind = SimCommand::Kind::LayMaster;
-            command.good = which == QLatin1String("good");
-            return command;
-        }
+    SimCommand command;
+    command.kind = SimCommand::Kind::LayMaster;
+    const QString which = words.size() == 2 ? words.at(1).toLower() : QString();
+    if (which == QLatin1String("good") || which == QLatin1String("bad")) {
+        command.good = which == QLatin1String("good");
+        return command;
     }
-    return QStringLiteral("usage: master good|bad");
+    const auto code = words.size() >= 2 ? ParseCode(words, 1) : std::nullopt;
+    if (!code)
+        return QStringLiteral("usage: master good|bad|<16 hex digits>");
+    command.bytes = *code;
+    return command;
+}
+
+std::variant<SimCommand, QString> ParseMasterKey(const QStringList& words)
+{
+    SimCommand command;
+    command.kind = SimCommand::Kind::MasterKey;
+    if (words.size() == 2 && words.at(1).compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+        return command;
+    const auto code = words.size() >= 2 ? ParseCode(words, 1) : std::nullopt;
+    if (!code)
+        return QStringLiteral("usage: masterkey <16 hex digits>|none");
+    command.bytes = *code;
+    return command;
+}
+
+std::variant<SimCommand, QString> ParsePassword(const QStringList& words)
+{
+    SimCommand command;
+    command.kind = SimCommand::Kind::Password;
+    if (words.size() > 2)
+        return QStringLiteral("usage: password [1 to %1 digits]").arg(MaxPasswordDigits);
+    if (words.size() == 2) {
+        const QString& digits = words.at(1);
+        const bool allDigits =
+            std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        if (!allDigits || digits.size() > MaxPasswordDigits)
+            return QStringLiteral("a password is 1 to %1 digits, or none: ").arg(MaxPasswordDigits) + digits;
+        command.digits = digits;
+    }
+    return command;
 }
 
 SimCommand Plain(SimCommand::Kind kind)
@@ -131,6 +174,10 @@ std::variant<SimCommand, QString> ParseSimCommand(const QString& line)
         return ParseBlank(words);
     if (keyword == QLatin1String("master"))
         return ParseMaster(words);
+    if (keyword == QLatin1String("masterkey"))
+        return ParseMasterKey(words);
+    if (keyword == QLatin1String("password"))
+        return ParsePassword(words);
     if (keyword == QLatin1String("split"))
         return WithCounts(Plain(SimCommand::Kind::Split), words, 1, 1, 255);
     if (keyword == QLatin1String("raw")) {
@@ -147,8 +194,12 @@ std::variant<SimCommand, QString> ParseSimCommand(const QString& line)
         return WithCounts(Plain(SimCommand::Kind::Limit), words, 1, 0, 65535);
     if (keyword == QLatin1String("written"))
         return WithCounts(Plain(SimCommand::Kind::Written), words, 1, 0, 65535);
+    if (keyword == QLatin1String("erased"))
+        return WithCounts(Plain(SimCommand::Kind::Erased), words, 1, 0, 65535);
     if (keyword == QLatin1String("counters"))
         return WithCounts(Plain(SimCommand::Kind::Counters), words, 3, 0, 65535);
+    if (keyword == QLatin1String("help"))
+        return alone(SimCommand::Kind::Help);
     if (keyword == QLatin1String("hangup"))
         return alone(SimCommand::Kind::Hangup);
     if (keyword == QLatin1String("quit"))

@@ -23,16 +23,21 @@ struct SimCommand
         Replay,
         Limit,
         Written,
+        Erased,
         Counters,
+        Password,
+        MasterKey,
+        Help,
         Hangup,
         Quit
     };
     Kind kind = Kind::Quit;
     DeviceFamily family = DeviceFamily::Dallas; // LayKey
     BlankKind blank = BlankKind::Empty;         // LayBlank
-    bool good = false;                          // LayMaster
-    QByteArray bytes;                           // LayKey (8 bytes), Raw
-    QList<int> numbers;                         // Split, Limit, Written (one), Counters (three)
+    bool good = false;                          // LayMaster without a code
+    QByteArray bytes;   // LayKey and LayMaster (8 bytes, or none for good|bad), MasterKey (8, or none), Raw
+    QString digits;     // Password: 0 to 8 decimal digits
+    QList<int> numbers; // Split, Limit, Written, Erased (one), Counters (three)
 };
 
 // The command on the line, or the reason it cannot be read.

@@ -5,6 +5,8 @@
 #include "tools/krv-b7-sim/Simulator.h"
 #include "tools/krv-b7-sim/TrafficLog.h"
 
+#include "keys/KeyCode.h"
+
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -14,6 +16,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -78,7 +82,61 @@ SimWindow::SimWindow(Simulator& simulator, TrafficLog& log, const QString& slave
         connect(button, &QPushButton::clicked, this,
                 [this, which] { run(QStringLiteral("master ") + which); });
     }
+    masterCode_ = new QLineEdit(BytesToHexText(DefaultMasterKey()).remove(QLatin1Char(' ')), masterBox);
+    masterCode_->setObjectName(QStringLiteral("masterCode"));
+    masterCode_->setPlaceholderText(QStringLiteral("16 hex digits"));
+    auto* layCode = Button(QStringLiteral("Lay this key"), QStringLiteral("master_code"), masterBox);
+    connect(layCode, &QPushButton::clicked, this,
+            [this] { run(QStringLiteral("master ") + masterCode_->text()); });
+    masterRow->addWidget(masterCode_, 1);
+    masterRow->addWidget(layCode);
     layout->addWidget(masterBox);
+
+    auto* memoryBox = new QGroupBox(QStringLiteral("Device memory"), this);
+    auto* memoryGrid = new QGridLayout(memoryBox);
+    auto* storeMaster = Button(QStringLiteral("Store the code above as master key"),
+                               QStringLiteral("setMasterKey"), memoryBox);
+    connect(storeMaster, &QPushButton::clicked, this,
+            [this] { run(QStringLiteral("masterkey ") + masterCode_->text()); });
+    auto* forgetMaster = Button(QStringLiteral("No master key"), QStringLiteral("noMasterKey"), memoryBox);
+    connect(forgetMaster, &QPushButton::clicked, this, [this] { run(QStringLiteral("masterkey none")); });
+    password_ = new QLineEdit(memoryBox);
+    password_->setObjectName(QStringLiteral("password"));
+    password_->setPlaceholderText(QStringLiteral("up to 8 digits, none for empty"));
+    password_->setMaxLength(MaxPasswordDigits);
+    password_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), password_));
+    auto* setPassword = Button(QStringLiteral("Set password"), QStringLiteral("setPassword"), memoryBox);
+    connect(setPassword, &QPushButton::clicked, this,
+            [this] { run(QStringLiteral("password ") + password_->text()); });
+    const DeviceCounters counters = simulator_.device().counters();
+    const auto counterBox = [memoryBox](const QString& name, int value) {
+        auto* box = new QSpinBox(memoryBox);
+        box->setObjectName(name);
+        box->setRange(0, 65535);
+        box->setValue(value);
+        box->setPrefix(name + QStringLiteral(" "));
+        return box;
+    };
+    written_ = counterBox(QStringLiteral("written"), counters.written);
+    limit_ = counterBox(QStringLiteral("limit"), counters.limit);
+    erased_ = counterBox(QStringLiteral("erased"), counters.erased);
+    auto* setCounters = Button(QStringLiteral("Set counters"), QStringLiteral("setCounters"), memoryBox);
+    connect(setCounters, &QPushButton::clicked, this, [this] {
+        run(QStringLiteral("counters %1 %2 %3")
+                .arg(written_->value())
+                .arg(limit_->value())
+                .arg(erased_->value()));
+    });
+    memoryGrid->addWidget(storeMaster, 0, 0, 1, 2);
+    memoryGrid->addWidget(forgetMaster, 0, 2, 1, 2);
+    memoryGrid->addWidget(password_, 1, 0, 1, 3);
+    memoryGrid->addWidget(setPassword, 1, 3);
+    memoryGrid->addWidget(written_, 2, 0);
+    memoryGrid->addWidget(limit_, 2, 1);
+    memoryGrid->addWidget(erased_, 2, 2);
+    memoryGrid->addWidget(setCounters, 2, 3);
+    layout->addWidget(memoryBox);
 
     auto* sendBox = new QGroupBox(QStringLiteral("Send"), this);
     auto* sendGrid = new QGridLayout(sendBox);
@@ -113,7 +171,7 @@ SimWindow::SimWindow(Simulator& simulator, TrafficLog& log, const QString& slave
 
     connect(&simulator_, &Simulator::stateChanged, this, &SimWindow::showState);
     showState();
-    resize(560, 640);
+    resize(560, 760);
 }
 
 void SimWindow::run(const QString& command)
@@ -126,9 +184,18 @@ void SimWindow::showState()
 {
     const DeviceModel& device = simulator_.device();
     const DeviceCounters counters = device.counters();
-    state_->setText(QStringLiteral("Mode: %1 · written %2 · limit %3 · erased %4")
-                        .arg(SimModeName(device.mode()))
-                        .arg(counters.written)
-                        .arg(counters.limit)
-                        .arg(counters.erased));
+    const QString password = device.password().isEmpty() ? QStringLiteral("empty") : device.password();
+    const QString masterKey =
+        device.masterKeyStored() ? BytesToHexText(device.masterKey()) : QStringLiteral("none");
+    state_->setText(
+        QStringLiteral("Mode: %1 · written %2 · limit %3 · erased %4\n"
+                       "Password %5 · master key %6 · %7%8")
+            .arg(SimModeName(device.mode()))
+            .arg(counters.written)
+            .arg(counters.limit)
+            .arg(counters.erased)
+            .arg(password, masterKey,
+                 device.loggedIn() ? QStringLiteral("logged in") : QStringLiteral("not logged in"),
+                 device.masterKeyChangePending() ? QStringLiteral(" · master key change waiting")
+                                                 : QString()));
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The simulator's window (--window): the console commands as buttons, the device's
-// mode and counters, and the log. Every button issues the same console command a
+// mode, counters, password, master key and login, and the log. Every button issues the same console command a
 // script would type, so the window and standard input drive the device alike.
 
 #include <QWidget>
@@ -28,6 +28,11 @@ private:
     QLineEdit* code_ = nullptr;
     QLineEdit* raw_ = nullptr;
     QSpinBox* pieces_ = nullptr;
+    QLineEdit* masterCode_ = nullptr;
+    QLineEdit* password_ = nullptr;
+    QSpinBox* written_ = nullptr;
+    QSpinBox* limit_ = nullptr;
+    QSpinBox* erased_ = nullptr;
     QLabel* state_ = nullptr;
     QPlainTextEdit* log_ = nullptr;
 };

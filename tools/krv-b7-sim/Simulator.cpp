@@ -4,6 +4,7 @@
 
 #include "tools/krv-b7-sim/PtyPort.h"
 #include "tools/krv-b7-sim/SimCommand.h"
+#include "tools/krv-b7-sim/SimHelp.h"
 #include "tools/krv-b7-sim/TrafficLog.h"
 
 #include "device/Protocol.h"
@@ -91,7 +92,8 @@ QString Simulator::execute(const QString& line)
         reply = carryOut(device_.layBlank(command.blank));
         break;
     case SimCommand::Kind::LayMaster:
-        reply = carryOut(device_.layMasterKey(command.good));
+        reply = carryOut(command.bytes.isEmpty() ? device_.layMasterKey(command.good)
+                                                 : device_.layMasterKeyCode(command.bytes));
         break;
     case SimCommand::Kind::Split:
         transmitter_.splitNext(command.numbers.front());
@@ -110,10 +112,23 @@ QString Simulator::execute(const QString& line)
         counters.written = quint16(command.numbers.at(0));
         apply(device_.setCounters(counters));
         break;
+    case SimCommand::Kind::Erased:
+        counters.erased = quint16(command.numbers.at(0));
+        apply(device_.setCounters(counters));
+        break;
     case SimCommand::Kind::Counters:
         counters = {quint16(command.numbers.at(0)), quint16(command.numbers.at(1)),
                     quint16(command.numbers.at(2))};
         apply(device_.setCounters(counters));
+        break;
+    case SimCommand::Kind::Password:
+        apply(device_.setPassword(command.digits));
+        break;
+    case SimCommand::Kind::MasterKey:
+        reply = carryOut(device_.setMasterKey(command.bytes));
+        break;
+    case SimCommand::Kind::Help:
+        log_.help(SimulatorHelp());
         break;
     case SimCommand::Kind::Hangup:
         log_.reply(reply);

@@ -26,6 +26,12 @@ void TrafficLog::reply(const QString& text)
     write(text);
 }
 
+void TrafficLog::help(const QString& text)
+{
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        write(line.isEmpty() ? QStringLiteral("HELP") : QStringLiteral("HELP ") + line);
+}
+
 void TrafficLog::write(const QString& line)
 {
     if (out_) {

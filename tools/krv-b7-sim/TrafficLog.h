@@ -3,7 +3,8 @@
 // flushed at once so a test or script reading it never waits on a buffer, and handed
 // to the window's log view. Lines: "RX <hex>" for bytes from the program, "TX <hex>"
 // for bytes sent to it, "EVENT <text>" for changes of state, and the console's
-// "OK" / "ERR <reason>" replies. Hex is upper-case pairs separated by one space.
+// "OK" / "ERR <reason>" replies, and "HELP <text>" for each line of the help. Hex is upper-case pairs
+// separated by one space.
 
 #include <QByteArray>
 #include <QObject>
@@ -21,6 +22,8 @@ public:
     void sent(const QByteArray& bytes);
     void event(const QString& text);
     void reply(const QString& text);
+    // Each line of text, marked as help so that readers of the log can skip it.
+    void help(const QString& text);
 
 signals:
     void lineLogged(const QString& line);
