@@ -8,13 +8,13 @@ namespace {
 constexpr QStringView Hundreds[10] = {u"",         u"сто ",      u"двести ",  u"триста ",    u"четыреста ",
                                       u"пятьсот ", u"шестьсот ", u"семьсот ", u"восемьсот ", u"девятьсот "};
 
-constexpr QStringView Tens[10] = {u"",           u"десять ",     u"двадцать ",    u"тридцать ",
-                                  u"сорок ",     u"пятьдесят ",  u"шестьдесят ",  u"семьдесят ",
-                                  u"восемьдесят ", u"девяносто "};
+constexpr QStringView Tens[10] = {
+    u"",           u"десять ",     u"двадцать ",  u"тридцать ",    u"сорок ",
+    u"пятьдесят ", u"шестьдесят ", u"семьдесят ", u"восемьдесят ", u"девяносто "};
 
 // 11..19 by their units digit, each completed with "надцать ".
-constexpr QStringView TeenStems[10] = {u"",    u"один", u"две",  u"три",   u"четыр",
-                                       u"пят", u"шест", u"сем",  u"восем", u"девят"};
+constexpr QStringView TeenStems[10] = {u"",    u"один", u"две", u"три",   u"четыр",
+                                       u"пят", u"шест", u"сем", u"восем", u"девят"};
 constexpr QStringView TeenSuffix = u"надцать ";
 
 constexpr QStringView UnitsMasculine[10] = {u"",      u"один ",  u"два ",  u"три ",    u"четыре ",
@@ -24,8 +24,8 @@ constexpr QStringView UnitsFeminine[10] = {u"",      u"одна ",  u"две ", 
 
 // Groups of three digits from the right: units, thousands, millions, 10^9, 10^12, 10^15.
 constexpr int GroupCount = 6;
-constexpr QStringView GroupStems[GroupCount] = {u"", u"тысяч", u"миллион", u"миллиард", u"триллион",
-                                                u"квадраллион"};
+constexpr QStringView GroupStems[GroupCount] = {u"",         u"тысяч",    u"миллион",
+                                                u"миллиард", u"триллион", u"квадраллион"};
 constexpr WordGender GroupGenders[GroupCount] = {WordGender::Masculine, WordGender::Feminine,
                                                  WordGender::Masculine, WordGender::Masculine,
                                                  WordGender::Masculine, WordGender::Masculine};
@@ -125,7 +125,8 @@ void AppendNumber(QString& words, QStringView digits)
             // 10..19 of a group take the ending of "many": одиннадцать тысяч.
             const int d = slice[1] == u'1' ? 0 : DigitOf(slice[2]);
             words += GroupStems[g];
-            words += (gender == WordGender::Feminine ? GroupEndingsFeminine : GroupEndingsMasculine)[FormOf(d)];
+            words +=
+                (gender == WordGender::Feminine ? GroupEndingsFeminine : GroupEndingsMasculine)[FormOf(d)];
         }
     }
     if (zero)

@@ -31,10 +31,10 @@ private slots:
         QTest::newRow("seven kopecks") << qint64(7) << u"0.07"_s << false;
         QTest::newRow("150.50") << qint64(15050) << u"150.50"_s << false;
         QTest::newRow("-0.50") << qint64(-50) << u"-0.50"_s << true;
-        QTest::newRow("the largest qint64") << std::numeric_limits<qint64>::max() << u"92233720368547758.07"_s
-                                            << false;
-        QTest::newRow("the smallest qint64") << std::numeric_limits<qint64>::min()
-                                             << u"-92233720368547758.08"_s << true;
+        QTest::newRow("the largest qint64")
+            << std::numeric_limits<qint64>::max() << u"92233720368547758.07"_s << false;
+        QTest::newRow("the smallest qint64")
+            << std::numeric_limits<qint64>::min() << u"-92233720368547758.08"_s << true;
     }
     void fromKopecks()
     {
@@ -124,8 +124,8 @@ private slots:
     void parsePrice_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("text");  // the price taken, or empty when refused
-        QTest::addColumn<int>("error");     // the PriceError when refused
+        QTest::addColumn<QString>("text"); // the price taken, or empty when refused
+        QTest::addColumn<int>("error");    // the PriceError when refused
         const int none = -1;
         QTest::newRow("whole") << u"150"_s << u"150.00"_s << none;
         QTest::newRow("comma") << u"150,50"_s << u"150.50"_s << none;

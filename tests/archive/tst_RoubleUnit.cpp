@@ -18,16 +18,15 @@ namespace {
 // ---- Words spelled out independently ----
 
 const QStringList BelowTwenty = {
-    u""_s,           u"один"_s,         u"два"_s,          u"три"_s,          u"четыре"_s,
-    u"пять"_s,       u"шесть"_s,        u"семь"_s,         u"восемь"_s,       u"девять"_s,
-    u"десять"_s,     u"одиннадцать"_s,  u"двенадцать"_s,   u"тринадцать"_s,   u"четырнадцать"_s,
-    u"пятнадцать"_s, u"шестнадцать"_s,  u"семнадцать"_s,   u"восемнадцать"_s, u"девятнадцать"_s};
-const QStringList TensWords = {u""_s,          u""_s,           u"двадцать"_s,   u"тридцать"_s,
-                               u"сорок"_s,     u"пятьдесят"_s,  u"шестьдесят"_s, u"семьдесят"_s,
-                               u"восемьдесят"_s, u"девяносто"_s};
-const QStringList HundredsWords = {u""_s,        u"сто"_s,      u"двести"_s,  u"триста"_s,
-                                   u"четыреста"_s, u"пятьсот"_s, u"шестьсот"_s, u"семьсот"_s,
-                                   u"восемьсот"_s, u"девятьсот"_s};
+    u""_s,           u"один"_s,        u"два"_s,        u"три"_s,          u"четыре"_s,
+    u"пять"_s,       u"шесть"_s,       u"семь"_s,       u"восемь"_s,       u"девять"_s,
+    u"десять"_s,     u"одиннадцать"_s, u"двенадцать"_s, u"тринадцать"_s,   u"четырнадцать"_s,
+    u"пятнадцать"_s, u"шестнадцать"_s, u"семнадцать"_s, u"восемнадцать"_s, u"девятнадцать"_s};
+const QStringList TensWords = {
+    u""_s,          u""_s,           u"двадцать"_s,  u"тридцать"_s,    u"сорок"_s,
+    u"пятьдесят"_s, u"шестьдесят"_s, u"семьдесят"_s, u"восемьдесят"_s, u"девяносто"_s};
+const QStringList HundredsWords = {u""_s,        u"сто"_s,      u"двести"_s,  u"триста"_s,    u"четыреста"_s,
+                                   u"пятьсот"_s, u"шестьсот"_s, u"семьсот"_s, u"восемьсот"_s, u"девятьсот"_s};
 
 // The noun after a number: one (21), few (22..24), many (25, 11..19, 0).
 struct Noun
@@ -210,11 +209,12 @@ private slots:
         QTest::newRow("-0.125 rounds away from zero") << -0.125 << u"Минус ноль рублей 13 копеек"_s;
         QTest::newRow("0.0049 rounds down") << 0.0049 << u"Ноль рублей 00 копеек"_s;
         QTest::newRow("0.995 carries into the roubles") << 0.995 << u"Один рубль 00 копеек"_s;
-        QTest::newRow("999999.995 carries into the millions") << 999999.995
-                                                              << u"Один миллион рублей 00 копеек"_s;
+        QTest::newRow("999999.995 carries into the millions")
+            << 999999.995 << u"Один миллион рублей 00 копеек"_s;
         QTest::newRow("-0.004 rounds to zero, without the minus") << -0.004 << u"Ноль рублей 00 копеек"_s;
         QTest::newRow("negative zero") << -0.0 << u"Ноль рублей 00 копеек"_s;
-        QTest::newRow("a subnormal") << std::numeric_limits<double>::denorm_min() << u"Ноль рублей 00 копеек"_s;
+        QTest::newRow("a subnormal") << std::numeric_limits<double>::denorm_min()
+                                     << u"Ноль рублей 00 копеек"_s;
 
         QTest::newRow("12: teen without feminine") << 12000.0 << u"Двенадцать тысяч рублей 00 копеек"_s;
         QTest::newRow("21000") << 21000.0 << u"Двадцать одна тысяча рублей 00 копеек"_s;
@@ -262,8 +262,8 @@ private slots:
         QTest::newRow("every group at one") << u"1001001001001001"_s
                                             << u"Один квадраллион один триллион один миллиард один миллион "
                                                "одна тысяча один рубль 00 копеек"_s;
-        QTest::newRow("groups of zeros between") << u"-2000000000000003.04"_s
-                                                 << u"Минус два квадраллиона три рубля 04 копейки"_s;
+        QTest::newRow("groups of zeros between")
+            << u"-2000000000000003.04"_s << u"Минус два квадраллиона три рубля 04 копейки"_s;
     }
     void amountInWords_exact()
     {
