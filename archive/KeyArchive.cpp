@@ -35,13 +35,6 @@ QString ColumnName(int position)
     return QStringLiteral("C%1").arg(position);
 }
 
-// Eight bytes exactly: a shorter code (a row whose KEYCODE lost digits) reads as
-// padded with zeros, as the editor shows it.
-QByteArray EightBytes(const QByteArray& code)
-{
-    return code.leftJustified(KeyCodeLength, '\0', true);
-}
-
 } // namespace
 
 KeyArchive::KeyArchive(const Widgets& widgets, Services services, QObject* parent)
@@ -99,7 +92,7 @@ void KeyArchive::RecordKeyInArchive(const QByteArray& code, const QByteArray& or
         }
     }
 
-    const QByteArray bytes = EightBytes(code);
+    const QByteArray bytes = FullKeyCode(code);
     for (int position = 1; position <= KeyCodeLength; ++position)
         t.FieldByName(ColumnName(position)).SetString(BytesToHexText(bytes.mid(position - 1, 1)));
     if (t.State() == DataSetState::Insert)
@@ -144,7 +137,7 @@ void KeyArchive::ppReadCurrentToBuffClick()
     if (!HasCurrentRow())
         return;
     // An odd digit count throws message 7 here, before anything changes.
-    const QByteArray code = EightBytes(HexTextToBytes(m_s.t.FieldByName("KEYCODE").AsString()));
+    const QByteArray code = FullKeyCode(HexTextToBytes(m_s.t.FieldByName("KEYCODE").AsString()));
     const int type = m_s.t.FieldByName("KEY_TYPE").AsInteger();
 
     // The editor ends on the variant the loaded type calls for, with CurrentKeyType to

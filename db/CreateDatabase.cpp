@@ -17,23 +17,23 @@ using namespace Firebird;
 
 namespace {
 
-constexpr int Dialect = 1;
 constexpr int PageSize = 8192;
 
 void RunStatement(IAttachment* attachment, ThrowStatusWrapper* status, const QString& sql)
 {
     const QByteArray text = TextToCp1251(sql);
-    ITransaction* transaction = attachment->startTransaction(status, 0, nullptr);
+    Fb::Owned<ITransaction> transaction(attachment->startTransaction(status, 0, nullptr));
     try {
-        attachment->execute(status, transaction, unsigned(text.size()), text.constData(), Dialect, nullptr,
-                            nullptr, nullptr, nullptr);
-        transaction->commit(status);
+        attachment->execute(status, transaction.get(), unsigned(text.size()), text.constData(),
+                            Fb::SqlDialect, nullptr, nullptr, nullptr, nullptr);
+        transaction.Finish([&](ITransaction* t) { t->commit(status); });
     } catch (...) {
+        // Rolled back, so the half-made file can be dropped; the holder lets a
+        // transaction go whose rollback failed.
         Fb::Status cleanup;
         try {
-            transaction->rollback(cleanup.get());
+            transaction.Finish([&](ITransaction* t) { t->rollback(cleanup.get()); });
         } catch (const FbException&) {
-            transaction->release();
         }
         throw;
     }
@@ -49,36 +49,27 @@ void CreateDatabaseFromSchema(const QString& path)
     const QStringList statements = SplitSqlScript(SchemaScript());
     const QByteArray fileName = QFile::encodeName(path);
 
-    IAttachment* attachment = Fb::Call([&](ThrowStatusWrapper* status) {
-        IXpbBuilder* dpb = Fb::Util()->getXpbBuilder(status, IXpbBuilder::DPB, nullptr, 0);
-        try {
-            dpb->insertString(status, isc_dpb_user_name, DatabaseUser);
-            dpb->insertString(status, isc_dpb_password, DatabasePassword);
-            dpb->insertInt(status, isc_dpb_sql_dialect, Dialect);
-            dpb->insertInt(status, isc_dpb_page_size, PageSize);
-            dpb->insertInt(status, isc_dpb_force_write, 1);
-            IAttachment* created = Fb::Provider()->createDatabase(
-                status, fileName.constData(), dpb->getBufferLength(status), dpb->getBuffer(status));
-            dpb->dispose();
-            return created;
-        } catch (...) {
-            dpb->dispose();
-            throw;
-        }
-    });
+    Fb::Owned<IAttachment> attachment(Fb::Call([&](ThrowStatusWrapper* status) {
+        const Fb::Owned<IXpbBuilder> dpb = Fb::ConnectionParameters(status);
+        dpb->insertInt(status, isc_dpb_page_size, PageSize);
+        dpb->insertInt(status, isc_dpb_force_write, 1);
+        return Fb::Provider()->createDatabase(status, fileName.constData(), dpb->getBufferLength(status),
+                                              dpb->getBuffer(status));
+    }));
 
     try {
         Fb::Call([&](ThrowStatusWrapper* status) {
             for (const QString& statement : statements)
-                RunStatement(attachment, status, statement);
-            attachment->detach(status);
+                RunStatement(attachment.get(), status, statement);
+            attachment.Finish([&](IAttachment* a) { a->detach(status); });
         });
     } catch (const OperatorError&) {
+        // A definition that failed half way leaves no file behind.
         Fb::Status status;
         try {
-            attachment->dropDatabase(status.get());
+            attachment.Finish([&](IAttachment* a) { a->dropDatabase(status.get()); });
         } catch (const FbException&) {
-            attachment->release();
+            attachment.reset();
             QFile::remove(path);
         }
         throw;

@@ -13,12 +13,6 @@
 
 using namespace Firebird;
 
-namespace {
-
-constexpr int Dialect = 1;
-
-} // namespace
-
 DatabaseClient::DatabaseClient(Database& database) : m_database(&database)
 {
     database.m_clients.push_back(this);
@@ -56,21 +50,11 @@ void Database::Open()
         return;
     const QByteArray path = QFile::encodeName(m_path);
     try {
-        m_attachment = Fb::Call([&](ThrowStatusWrapper* status) {
-            IXpbBuilder* dpb = Fb::Util()->getXpbBuilder(status, IXpbBuilder::DPB, nullptr, 0);
-            try {
-                dpb->insertString(status, isc_dpb_user_name, DatabaseUser);
-                dpb->insertString(status, isc_dpb_password, DatabasePassword);
-                dpb->insertInt(status, isc_dpb_sql_dialect, Dialect);
-                IAttachment* attachment = Fb::Provider()->attachDatabase(
-                    status, path.constData(), dpb->getBufferLength(status), dpb->getBuffer(status));
-                dpb->dispose();
-                return attachment;
-            } catch (...) {
-                dpb->dispose();
-                throw;
-            }
-        });
+        m_attachment.reset(Fb::Call([&](ThrowStatusWrapper* status) {
+            const Fb::Owned<IXpbBuilder> dpb = Fb::ConnectionParameters(status);
+            return Fb::Provider()->attachDatabase(status, path.constData(), dpb->getBufferLength(status),
+                                                  dpb->getBuffer(status));
+        }));
         m_openError.clear();
     } catch (const OperatorError& error) {
         m_openError = error.text();
@@ -88,15 +72,9 @@ void Database::Close()
                 client->Disconnecting();
         }
     }
-    IAttachment* attachment = m_attachment;
-    m_attachment = nullptr;
-    Fb::Status status;
-    try {
-        attachment->detach(status.get());
-    } catch (const FbException& error) {
-        attachment->release();
-        throw OperatorError(Fb::ErrorText(error.getStatus()));
-    }
+    Fb::Owned<IAttachment> attachment = std::move(m_attachment);
+    Fb::Call(
+        [&](ThrowStatusWrapper* status) { attachment.Finish([&](IAttachment* a) { a->detach(status); }); });
 }
 
 IAttachment* Database::Attachment()
@@ -107,7 +85,7 @@ IAttachment* Database::Attachment()
             text += QLatin1Char('\n') + m_openError;
         throw OperatorError(text);
     }
-    return m_attachment;
+    return m_attachment.get();
 }
 
 QString Database::AttachedFilePath()

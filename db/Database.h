@@ -10,6 +10,7 @@
 // detaches. A client that outlives the Database object fails its later actions with
 // OperatorError instead of touching freed memory.
 
+#include "db/FbClient.h"
 #include "support/OperatorError.h"
 
 #include <firebird/Interface.h>
@@ -57,7 +58,7 @@ public:
     void Open();
     // Closes every client, then detaches.
     void Close();
-    bool IsConnected() const { return m_attachment != nullptr; }
+    bool IsConnected() const { return bool(m_attachment); }
 
     // The file the server has attached, as it reports it.
     QString AttachedFilePath();
@@ -71,10 +72,6 @@ private:
 
     QString m_path;
     QString m_openError;
-    Firebird::IAttachment* m_attachment = nullptr;
+    Fb::Owned<Firebird::IAttachment> m_attachment;
     std::vector<DatabaseClient*> m_clients;
 };
-
-// The user and password the archive file is made and opened with.
-inline constexpr const char* DatabaseUser = "SYSDBA";
-inline constexpr const char* DatabasePassword = "tarvoleki";

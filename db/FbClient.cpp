@@ -2,6 +2,8 @@
 
 #include "db/FbClient.h"
 
+#include <ibase.h>
+
 #include <QByteArray>
 #include <QStringDecoder>
 
@@ -24,6 +26,15 @@ Firebird::IProvider* Provider()
     // The dispatcher lives as long as the process; the library keeps it alive itself.
     static Firebird::IProvider* const provider = Master()->getDispatcher();
     return provider;
+}
+
+Owned<Firebird::IXpbBuilder> ConnectionParameters(Firebird::ThrowStatusWrapper* status)
+{
+    Owned<Firebird::IXpbBuilder> dpb(Util()->getXpbBuilder(status, Firebird::IXpbBuilder::DPB, nullptr, 0));
+    dpb->insertString(status, isc_dpb_user_name, DatabaseUser);
+    dpb->insertString(status, isc_dpb_password, DatabasePassword);
+    dpb->insertInt(status, isc_dpb_sql_dialect, int(SqlDialect));
+    return dpb;
 }
 
 QString ErrorText(Firebird::IStatus* status)

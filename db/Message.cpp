@@ -88,22 +88,17 @@ template <typename T> void Store(unsigned char* at, T value)
 QByteArray ReadBlob(IAttachment* attachment, ITransaction* transaction, ISC_QUAD id)
 {
     return Call([&](ThrowStatusWrapper* status) {
-        IBlob* blob = attachment->openBlob(status, transaction, &id, 0, nullptr);
+        Owned<IBlob> blob(attachment->openBlob(status, transaction, &id, 0, nullptr));
         QByteArray bytes;
-        try {
-            char chunk[32768];
-            for (;;) {
-                unsigned length = 0;
-                const int result = blob->getSegment(status, sizeof chunk, chunk, &length);
-                if (result == IStatus::RESULT_NO_DATA)
-                    break;
-                bytes.append(chunk, qsizetype(length));
-            }
-            blob->close(status);
-        } catch (...) {
-            blob->release();
-            throw;
+        char chunk[32768];
+        for (;;) {
+            unsigned length = 0;
+            const int result = blob->getSegment(status, sizeof chunk, chunk, &length);
+            if (result == IStatus::RESULT_NO_DATA)
+                break;
+            bytes.append(chunk, qsizetype(length));
         }
+        blob.Finish([&](IBlob* b) { b->close(status); });
         return bytes;
     });
 }
@@ -117,16 +112,11 @@ ISC_QUAD WriteBlob(IAttachment* attachment, ITransaction* transaction, const QBy
         const unsigned char bpb[] = {
             isc_bpb_version1, isc_bpb_source_type, 1, sub, isc_bpb_target_type, 1, sub};
         ISC_QUAD id{};
-        IBlob* blob = attachment->createBlob(status, transaction, &id, sizeof bpb, bpb);
-        try {
-            constexpr qsizetype Segment = 32768;
-            for (qsizetype at = 0; at < bytes.size(); at += Segment)
-                blob->putSegment(status, unsigned(qMin(Segment, bytes.size() - at)), bytes.constData() + at);
-            blob->close(status);
-        } catch (...) {
-            blob->release();
-            throw;
-        }
+        Owned<IBlob> blob(attachment->createBlob(status, transaction, &id, sizeof bpb, bpb));
+        constexpr qsizetype Segment = 32768;
+        for (qsizetype at = 0; at < bytes.size(); at += Segment)
+            blob->putSegment(status, unsigned(qMin(Segment, bytes.size() - at)), bytes.constData() + at);
+        blob.Finish([&](IBlob* b) { b->close(status); });
         return id;
     });
 }
@@ -165,7 +155,7 @@ std::vector<Column> DescribeColumns(IMessageMetadata* metadata)
 
 OutputMessage::OutputMessage(IMessageMetadata* metadata) : m_metadata(metadata)
 {
-    m_metadata->addRef();
+    metadata->addRef();
     Call([&](ThrowStatusWrapper* status) {
         m_buffer.resize(metadata->getMessageLength(status));
         const unsigned count = metadata->getCount(status);
@@ -178,10 +168,7 @@ OutputMessage::OutputMessage(IMessageMetadata* metadata) : m_metadata(metadata)
     m_columns = DescribeColumns(metadata);
 }
 
-OutputMessage::~OutputMessage()
-{
-    m_metadata->release();
-}
+OutputMessage::~OutputMessage() = default;
 
 Row OutputMessage::Values(IAttachment* attachment, ITransaction* transaction) const
 {
@@ -267,55 +254,49 @@ InputMessage::InputMessage(IMessageMetadata* declared, const Row& values, IAttac
 
         // What goes into the buffer for each parameter, in the type chosen for it.
         std::vector<QByteArray> texts(count);
-        IMetadataBuilder* builder = declared->getBuilder(status);
-        try {
-            for (unsigned i = 0; i < count; ++i) {
-                const QVariant& value = values[qsizetype(i)];
-                if (value.isNull() || declared->getType(status, i) == SQL_BLOB)
-                    continue;
-                unsigned type = SQL_VARYING;
-                unsigned length = 8;
-                switch (value.typeId()) {
-                case QMetaType::LongLong:
-                case QMetaType::Int:
-                case QMetaType::UInt:
-                case QMetaType::Long:
-                case QMetaType::Short:
-                case QMetaType::Bool:
-                    type = SQL_INT64;
-                    break;
-                case QMetaType::Double:
-                case QMetaType::Float:
-                    type = SQL_DOUBLE;
-                    break;
-                case QMetaType::QDateTime:
-                case QMetaType::QDate:
+        const Owned<IMetadataBuilder> builder(declared->getBuilder(status));
+        for (unsigned i = 0; i < count; ++i) {
+            const QVariant& value = values[qsizetype(i)];
+            if (value.isNull() || declared->getType(status, i) == SQL_BLOB)
+                continue;
+            unsigned type = SQL_VARYING;
+            unsigned length = 8;
+            switch (value.typeId()) {
+            case QMetaType::LongLong:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::Short:
+            case QMetaType::Bool:
+                type = SQL_INT64;
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                type = SQL_DOUBLE;
+                break;
+            case QMetaType::QDateTime:
+            case QMetaType::QDate:
+                type = SQL_TIMESTAMP;
+                break;
+            case QMetaType::QByteArray:
+                texts[i] = value.toByteArray();
+                break;
+            default:
+                if (value.userType() == qMetaTypeId<Timestamp>())
                     type = SQL_TIMESTAMP;
-                    break;
-                case QMetaType::QByteArray:
-                    texts[i] = value.toByteArray();
-                    break;
-                default:
-                    if (value.userType() == qMetaTypeId<Timestamp>())
-                        type = SQL_TIMESTAMP;
-                    else
-                        texts[i] = TextToCp1251(value.toString());
-                    break;
-                }
-                if (type == SQL_VARYING)
-                    length = unsigned(qMax<qsizetype>(texts[i].size(), 1));
-                builder->setType(status, i, type);
-                builder->setSubType(status, i, 0);
-                builder->setCharSet(status, i, CharSetNone);
-                builder->setScale(status, i, 0);
-                builder->setLength(status, i, length);
+                else
+                    texts[i] = TextToCp1251(value.toString());
+                break;
             }
-            m_metadata = builder->getMetadata(status);
-        } catch (...) {
-            builder->release();
-            throw;
+            if (type == SQL_VARYING)
+                length = unsigned(qMax<qsizetype>(texts[i].size(), 1));
+            builder->setType(status, i, type);
+            builder->setSubType(status, i, 0);
+            builder->setCharSet(status, i, CharSetNone);
+            builder->setScale(status, i, 0);
+            builder->setLength(status, i, length);
         }
-        builder->release();
+        m_metadata.reset(builder->getMetadata(status));
 
         m_buffer.assign(m_metadata->getMessageLength(status), 0);
         for (unsigned i = 0; i < count; ++i) {
@@ -351,10 +332,6 @@ InputMessage::InputMessage(IMessageMetadata* declared, const Row& values, IAttac
     });
 }
 
-InputMessage::~InputMessage()
-{
-    if (m_metadata)
-        m_metadata->release();
-}
+InputMessage::~InputMessage() = default;
 
 } // namespace Fb

@@ -12,6 +12,7 @@
 // string ..."). A value for a BLOB parameter is stored as a new BLOB first.
 
 #include "db/Column.h"
+#include "db/FbClient.h"
 
 #include <firebird/Interface.h>
 
@@ -52,7 +53,7 @@ public:
     OutputMessage(const OutputMessage&) = delete;
     OutputMessage& operator=(const OutputMessage&) = delete;
 
-    Firebird::IMessageMetadata* Metadata() const { return m_metadata; }
+    Firebird::IMessageMetadata* Metadata() const { return m_metadata.get(); }
     unsigned char* Buffer() { return m_buffer.data(); }
     const std::vector<Column>& Columns() const { return m_columns; }
 
@@ -75,7 +76,7 @@ private:
 
     QString ShortText(const unsigned char* bytes, qsizetype length) const;
 
-    Firebird::IMessageMetadata* m_metadata;
+    Owned<Firebird::IMessageMetadata> m_metadata;
     std::vector<unsigned char> m_buffer;
     std::vector<Slot> m_slots;
     std::vector<Column> m_columns;
@@ -96,11 +97,11 @@ public:
     InputMessage(const InputMessage&) = delete;
     InputMessage& operator=(const InputMessage&) = delete;
 
-    Firebird::IMessageMetadata* Metadata() const { return m_metadata; }
+    Firebird::IMessageMetadata* Metadata() const { return m_metadata.get(); }
     unsigned char* Buffer() { return m_buffer.empty() ? nullptr : m_buffer.data(); }
 
 private:
-    Firebird::IMessageMetadata* m_metadata = nullptr;
+    Owned<Firebird::IMessageMetadata> m_metadata;
     std::vector<unsigned char> m_buffer;
 };
 

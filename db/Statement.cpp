@@ -12,8 +12,6 @@ using namespace Firebird;
 namespace Fb {
 namespace {
 
-constexpr unsigned Dialect = 1;
-
 const std::vector<Column> NoColumns;
 
 } // namespace
@@ -28,29 +26,16 @@ void Statement::Prepare(IAttachment* attachment, ITransaction* transaction, cons
     Free();
     const QByteArray text = TextToCp1251(sql);
     Call([&](ThrowStatusWrapper* status) {
-        IStatement* statement =
-            attachment->prepare(status, transaction, unsigned(text.size()), text.constData(), Dialect,
-                                IStatement::PREPARE_PREFETCH_METADATA);
-        try {
-            const unsigned type = statement->getType(status);
-            m_isSelect = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
-            m_input = statement->getInputMetadata(status);
-            IMessageMetadata* output = statement->getOutputMetadata(status);
-            try {
-                m_output = std::make_unique<OutputMessage>(output);
-            } catch (...) {
-                output->release();
-                throw;
-            }
-            output->release();
-        } catch (...) {
-            if (m_input)
-                m_input->release();
-            m_input = nullptr;
-            statement->release();
-            throw;
-        }
-        m_statement = statement;
+        Owned<IStatement> statement(attachment->prepare(status, transaction, unsigned(text.size()),
+                                                        text.constData(), SqlDialect,
+                                                        IStatement::PREPARE_PREFETCH_METADATA));
+        const unsigned type = statement->getType(status);
+        Owned<IMessageMetadata> input(statement->getInputMetadata(status));
+        const Owned<IMessageMetadata> output(statement->getOutputMetadata(status));
+        m_output = std::make_unique<OutputMessage>(output.get());
+        m_isSelect = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+        m_input = std::move(input);
+        m_statement = std::move(statement);
     });
     m_attachment = attachment;
     m_sql = sql;
@@ -60,19 +45,17 @@ void Statement::Free()
 {
     CloseCursor();
     m_output.reset();
-    if (m_input)
-        m_input->release();
-    m_input = nullptr;
+    m_input.reset();
     if (m_statement) {
-        // Freeing fails only when the attachment is already gone; the handle goes anyway.
+        // Freeing fails only when the attachment is already gone; the holder lets the
+        // handle go anyway.
         Status status;
         try {
-            m_statement->free(status.get());
+            m_statement.Finish([&](IStatement* statement) { statement->free(status.get()); });
         } catch (const FbException&) {
-            m_statement->release();
+            m_statement.reset();
         }
     }
-    m_statement = nullptr;
     m_attachment = nullptr;
 }
 
@@ -91,7 +74,7 @@ std::optional<Row> Statement::Execute(ITransaction* transaction, const Row& para
         CloseCursor();
         return row;
     }
-    InputMessage input(m_input, parameters, m_attachment, transaction);
+    InputMessage input(m_input.get(), parameters, m_attachment, transaction);
     const bool hasOutput = !m_output->Columns().empty();
     Call([&](ThrowStatusWrapper* status) {
         m_statement->execute(status, transaction, input.Metadata(), input.Buffer(),
@@ -113,11 +96,11 @@ void Statement::OpenCursor(ITransaction* transaction, const Row& parameters)
     if (!m_statement)
         throw OperatorError(QStringLiteral("The statement is not prepared"));
     CloseCursor();
-    InputMessage input(m_input, parameters, m_attachment, transaction);
-    m_cursor = Call([&](ThrowStatusWrapper* status) {
+    InputMessage input(m_input.get(), parameters, m_attachment, transaction);
+    m_cursor.reset(Call([&](ThrowStatusWrapper* status) {
         return m_statement->openCursor(status, transaction, input.Metadata(), input.Buffer(),
                                        m_output->Metadata(), 0);
-    });
+    }));
     m_cursorTransaction = transaction;
 }
 
@@ -140,11 +123,10 @@ void Statement::CloseCursor()
         return;
     Status status;
     try {
-        m_cursor->close(status.get());
+        m_cursor.Finish([&](IResultSet* cursor) { cursor->close(status.get()); });
     } catch (const FbException&) {
-        m_cursor->release();
+        m_cursor.reset();
     }
-    m_cursor = nullptr;
     m_cursorTransaction = nullptr;
 }
 

@@ -3,6 +3,7 @@
 // parameter values, and, for a select, an open cursor fetched row by row. Statements
 // are prepared in SQL dialect 1 and can run in any transaction of the attachment.
 
+#include "db/FbClient.h"
 #include "db/Message.h"
 
 #include <firebird/Interface.h>
@@ -24,7 +25,7 @@ public:
 
     // sql holds "?" for its parameters (see SqlText.h for named ones).
     void Prepare(Firebird::IAttachment* attachment, Firebird::ITransaction* transaction, const QString& sql);
-    bool IsPrepared() const { return m_statement != nullptr; }
+    bool IsPrepared() const { return bool(m_statement); }
     const QString& Sql() const { return m_sql; }
     void Free();
 
@@ -41,17 +42,17 @@ public:
 
     // A select, read row by row.
     void OpenCursor(Firebird::ITransaction* transaction, const Row& parameters = {});
-    bool IsCursorOpen() const { return m_cursor != nullptr; }
+    bool IsCursorOpen() const { return bool(m_cursor); }
     // The next row, or nothing when the cursor has reached its end (and is closed).
     std::optional<Row> Fetch();
     void CloseCursor();
 
 private:
     Firebird::IAttachment* m_attachment = nullptr;
-    Firebird::IStatement* m_statement = nullptr;
-    Firebird::IMessageMetadata* m_input = nullptr;
+    Owned<Firebird::IStatement> m_statement;
+    Owned<Firebird::IMessageMetadata> m_input;
     std::unique_ptr<OutputMessage> m_output;
-    Firebird::IResultSet* m_cursor = nullptr;
+    Owned<Firebird::IResultSet> m_cursor;
     Firebird::ITransaction* m_cursorTransaction = nullptr;
     QString m_sql;
     bool m_isSelect = false;

@@ -20,22 +20,14 @@ void Transaction::Start()
     if (m_transaction)
         return;
     IAttachment* attachment = Connection().Attachment();
-    m_transaction = Fb::Call([&](ThrowStatusWrapper* status) {
-        IXpbBuilder* tpb = Fb::Util()->getXpbBuilder(status, IXpbBuilder::TPB, nullptr, 0);
-        try {
-            tpb->insertTag(status, isc_tpb_write);
-            tpb->insertTag(status, isc_tpb_read_committed);
-            tpb->insertTag(status, isc_tpb_rec_version);
-            tpb->insertTag(status, isc_tpb_nowait);
-            ITransaction* transaction =
-                attachment->startTransaction(status, tpb->getBufferLength(status), tpb->getBuffer(status));
-            tpb->dispose();
-            return transaction;
-        } catch (...) {
-            tpb->dispose();
-            throw;
-        }
-    });
+    m_transaction.reset(Fb::Call([&](ThrowStatusWrapper* status) {
+        const Fb::Owned<IXpbBuilder> tpb(Fb::Util()->getXpbBuilder(status, IXpbBuilder::TPB, nullptr, 0));
+        tpb->insertTag(status, isc_tpb_write);
+        tpb->insertTag(status, isc_tpb_read_committed);
+        tpb->insertTag(status, isc_tpb_rec_version);
+        tpb->insertTag(status, isc_tpb_nowait);
+        return attachment->startTransaction(status, tpb->getBufferLength(status), tpb->getBuffer(status));
+    }));
 }
 
 void Transaction::Commit()
@@ -44,25 +36,24 @@ void Transaction::Commit()
         return;
     // A failed commit leaves the transaction active, to be rolled back by the caller.
     Fb::Call([&](ThrowStatusWrapper* status) { m_transaction->commit(status); });
-    m_transaction = nullptr;
+    m_transaction.take(); // the commit has let the object go
 }
 
 void Transaction::Rollback()
 {
     if (!m_transaction)
         return;
-    ITransaction* transaction = m_transaction;
-    m_transaction = nullptr;
+    Fb::Owned<ITransaction> transaction = std::move(m_transaction);
     Fb::Status status;
     try {
-        transaction->rollback(status.get());
+        transaction.Finish([&](ITransaction* t) { t->rollback(status.get()); });
     } catch (const FbException&) {
-        transaction->release();
+        // Nothing is left to keep; the holder lets the object go.
     }
 }
 
 ITransaction* Transaction::Handle()
 {
     Start();
-    return m_transaction;
+    return m_transaction.get();
 }

@@ -6,6 +6,7 @@
 // around each maintenance statement.
 
 #include "db/Database.h"
+#include "db/FbClient.h"
 
 #include <firebird/Interface.h>
 
@@ -21,7 +22,7 @@ public:
     void Commit();
     // Rolls back; a failure only drops the handle (there is nothing left to keep).
     void Rollback();
-    bool IsActive() const { return m_transaction != nullptr; }
+    bool IsActive() const { return bool(m_transaction); }
 
     // The active transaction, started when needed.
     Firebird::ITransaction* Handle();
@@ -31,5 +32,5 @@ protected:
     bool IsTransaction() const override { return true; }
 
 private:
-    Firebird::ITransaction* m_transaction = nullptr;
+    Fb::Owned<Firebird::ITransaction> m_transaction;
 };

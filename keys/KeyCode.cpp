@@ -27,6 +27,11 @@ quint8 UpdateCRC(quint8 accumulator, quint8 input)
     return accumulator;
 }
 
+QByteArray FullKeyCode(const QByteArray& code)
+{
+    return code.leftJustified(KeyCodeLength, '\0', true);
+}
+
 bool IsZeroCode(const QByteArray& code)
 {
     for (char b : code)
@@ -39,7 +44,7 @@ quint8 ComputeKeyCrc(const QByteArray& code)
 {
     if (code.isEmpty() || IsZeroCode(code))
         return 0;
-    const QByteArray full = code.leftJustified(KeyCodeLength, '\0', true);
+    const QByteArray full = FullKeyCode(code);
     quint8 crc = 0;
     for (int pos = KeyCodeLength; pos >= 2; --pos)
         crc = UpdateCRC(crc, static_cast<quint8>(full.at(pos - 1)));
@@ -48,14 +53,14 @@ quint8 ComputeKeyCrc(const QByteArray& code)
 
 QByteArray WithCheckByte(const QByteArray& code)
 {
-    QByteArray full = code.leftJustified(KeyCodeLength, '\0', true);
+    QByteArray full = FullKeyCode(code);
     full[0] = static_cast<char>(ComputeKeyCrc(full));
     return full;
 }
 
 quint32 SignificantValue(const QByteArray& code)
 {
-    const QByteArray full = code.leftJustified(KeyCodeLength, '\0', true);
+    const QByteArray full = FullKeyCode(code);
     quint32 value = 0;
     for (int pos = 4; pos <= 7; ++pos)
         value = (value << 8) | static_cast<quint8>(full.at(pos - 1));
@@ -64,7 +69,7 @@ quint32 SignificantValue(const QByteArray& code)
 
 QByteArray WithSignificantValue(const QByteArray& code, quint32 value)
 {
-    QByteArray full = code.leftJustified(KeyCodeLength, '\0', true);
+    QByteArray full = FullKeyCode(code);
     for (int pos = 7; pos >= 4; --pos) {
         full[pos - 1] = static_cast<char>(value & 0xFF);
         value >>= 8;

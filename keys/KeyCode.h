@@ -8,7 +8,8 @@
 
 // Key families as the archive stores them; the device reports 1, 2 or 4 and the
 // operator's preferences refine 2 and 4.
-enum KeyType : int {
+enum KeyType : int
+{
     KeyTypeNone = 0,
     KeyTypeDallas = 1,
     KeyTypeMetakom1 = 2,
@@ -26,6 +27,10 @@ QString KeyTypeLongName(int keyType);
 constexpr int KeyCodeLength = 8;
 // The mark an editor box shows when it has no value.
 inline const QString EmptyMark = QStringLiteral("--");
+
+// Exactly eight bytes: the first eight of code, a shorter code padded with zero bytes
+// (as the editor shows a code that lost digits).
+QByteArray FullKeyCode(const QByteArray& code);
 
 // Dallas/Maxim CRC-8 (x^8 + x^5 + x^4 + 1, reflected 0x8C, initial 0) of one byte
 // fed into an accumulator.

@@ -40,7 +40,7 @@ void KeyConversions::ApplyReadKeyType(const QByteArray& code, int typeByte)
         break;
     }
     case KeyTypeCyfral1:
-        m_cyfralSourceCode = code.leftJustified(KeyCodeLength, '\0', true);
+        m_cyfralSourceCode = FullKeyCode(code);
         m_widgets.rg04->setEnabled(true);
         try {
             showCyfral(PreferredIndex(m_widgets.rgCyfralType, CyfralVariantCount));

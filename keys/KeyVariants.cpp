@@ -8,11 +8,6 @@ constexpr int At(int position)
 {
     return position - 1;
 }
-
-QByteArray Padded(const QByteArray& code)
-{
-    return code.leftJustified(KeyCodeLength, '\0', true);
-}
 } // namespace
 
 std::pair<quint8, quint8> CyfralSymbols(quint8 byte)
@@ -22,7 +17,7 @@ std::pair<quint8, quint8> CyfralSymbols(quint8 byte)
 
 QByteArray ReverseMetakomBytes(const QByteArray& code)
 {
-    QByteArray result = Padded(code);
+    QByteArray result = FullKeyCode(code);
     std::swap(result[At(4)], result[At(7)]);
     std::swap(result[At(5)], result[At(6)]);
     return result;
@@ -30,12 +25,12 @@ QByteArray ReverseMetakomBytes(const QByteArray& code)
 
 QByteArray MetakomVariant(const QByteArray& code, int index)
 {
-    return index == MetakomReversed ? ReverseMetakomBytes(code) : Padded(code);
+    return index == MetakomReversed ? ReverseMetakomBytes(code) : FullKeyCode(code);
 }
 
 QByteArray CyfralVariant(const QByteArray& source, int index, const CyfralLookup& lookup)
 {
-    QByteArray s = Padded(source);
+    QByteArray s = FullKeyCode(source);
     const auto high = static_cast<quint8>(s.at(At(6)));
     const auto low = static_cast<quint8>(s.at(At(7)));
     if (index == Cyfral2) {
