@@ -313,8 +313,10 @@ private:
             return height;
         for (size_t i = 0; i < band.objects.size(); ++i) {
             const ReportObject& object = band.objects[i];
+            // The room the template leaves under a growing text stays under it.
             if (object.kind == ObjectKind::Text && object.style.wrap && !texts[i].isEmpty())
-                height = std::max(height, object.rect.top() + TextHeight(object, texts[i]));
+                height = std::max(height, object.rect.top() + TextHeight(object, texts[i]) +
+                                              std::max(0.0, band.height - object.rect.bottom()));
         }
         return std::min(height, m_bottom - m_top);
     }
