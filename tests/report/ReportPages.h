@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QStringList>
+#include <QWidget>
 
 inline QStringList PageTexts(const PreparedReport& report, int page)
 {
@@ -61,4 +62,13 @@ inline void SnapshotPages(const PreparedReport& report, const QString& name, int
     QDir().mkpath(folder);
     for (int i = 0; i < qMin(maxPages, report.PageCount()); ++i)
         RenderPage(report, i, 150 / 25.4).save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name).arg(i + 1)));
+}
+
+inline void SnapshotWidget(QWidget& widget, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("KRV_REPORT_PNG_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    widget.grab().save(QDir(folder).filePath(name + ".png"));
 }
