@@ -126,6 +126,7 @@ private:
         const ReportObject* object;
         int pageNumber;
         int line;
+        QHash<const ReportExpr::Node*, Running> aggregates; // sums as they stood on that page
     };
 
     ReportDataSource* Source(const QString& name) const
@@ -170,6 +171,7 @@ private:
         m_line = 0;
         for (; !m_current->Eof(); m_current->Next()) {
             ++m_line;
+            m_beforeRow = m_aggregates;
             Accumulate();
             Flow(band, m_row++);
         }
@@ -256,8 +258,13 @@ private:
         BandTexts texts = Evaluate(band);
         double height = BandHeight(band, texts.texts);
         if (m_y + height > m_limit + 1e-6 && m_pageHasFlow) {
+            // The footer below and the header above the break count the rows before this one.
+            if (row >= 0)
+                std::swap(m_aggregates, m_beforeRow);
             FinishPage();
             StartPage(false);
+            if (row >= 0)
+                std::swap(m_aggregates, m_beforeRow);
             if (NeedsPageAgain(band))
                 texts = Evaluate(band);
         }
@@ -374,7 +381,7 @@ private:
                 SetText(page, item, texts[i]);
                 if (evaluated.readPageCount[i])
                     m_fixes.push_back({int(m_report.pages.size()) - 1, page.items.size() - 1, &object,
-                                       m_pageNumber, m_line});
+                                       m_pageNumber, m_line, m_aggregates});
                 break;
             }
             case ObjectKind::Rectangle:
@@ -418,6 +425,7 @@ private:
         for (const PageCountFix& fix : m_fixes) {
             m_pageNumber = fix.pageNumber;
             m_line = fix.line;
+            m_aggregates = fix.aggregates;
             PreparedPage& page = m_report.pages[size_t(fix.page)];
             SetText(page, page.items[fix.item], fix.object->text.Evaluate(*this));
         }
@@ -429,6 +437,7 @@ private:
     QHash<QString, std::shared_ptr<const Expression>> m_variables;
     QHash<const ReportObject*, int> m_styleOf;
     QHash<const ReportExpr::Node*, Running> m_aggregates;
+    QHash<const ReportExpr::Node*, Running> m_beforeRow; // the sums before the current row
     std::vector<std::optional<QFontMetricsF>> m_metrics;
     std::set<ReportDataSource*> m_begun;
     PreparedReport m_report;
