@@ -116,7 +116,7 @@ public:
     {
         const quint32 n = U32();
         if (n > max || quint64(n) * quint64(minBytes) > quint64(Left()))
-            Fail(QStringLiteral("неверное число: %1").arg(QLatin1StringView(what)));
+            Fail(QStringLiteral("неверное число: %1").arg(QString::fromUtf8(what)));
         return n;
     }
     QByteArray Bytes()
