@@ -173,6 +173,15 @@ private slots:
         }
     }
 
+    void theFuzzersSeedFiles_read()
+    {
+        const QString seeds = qEnvironmentVariable("KRV_SOURCE_DIR") + "/tests/report/fuzz-seeds/prepared/";
+        QVERIFY(PreparedReportFile::Load(seeds + "empty.frp").IsEmpty());
+        const PreparedReport receipt = PreparedReportFile::Load(seeds + "receipt.frp");
+        QCOMPARE(receipt.title, QStringLiteral("Товарный чек"));
+        QCOMPARE(PageTexts(receipt, 0), QStringList({"Товарный чек № 0007", "Домофонный ключ"}));
+    }
+
     void load_namesTheFileInItsMessage()
     {
         QTemporaryDir dir;
