@@ -118,7 +118,8 @@ QString FormatNumber(double value, const QString& pattern)
         out += DecimalComma + decPart;
     if (out.isEmpty())
         out = QStringLiteral("0");
-    const bool allZero = !std::any_of(out.cbegin(), out.cend(), [](QChar c) { return c.isDigit() && c != u'0'; });
+    const bool allZero =
+        !std::any_of(out.cbegin(), out.cend(), [](QChar c) { return c.isDigit() && c != u'0'; });
     return negative && !allZero ? u'-' + out : out;
 }
 
@@ -189,7 +190,8 @@ QString Apply(const QVariant& value, const QString& pattern)
     if (IsDatePattern(pattern)) {
         switch (value.typeId()) {
         case QMetaType::QDateTime:
-            return value.toDateTime().isValid() ? FormatDate(value.toDateTime(), true, true, pattern) : QString();
+            return value.toDateTime().isValid() ? FormatDate(value.toDateTime(), true, true, pattern)
+                                                : QString();
         case QMetaType::QDate:
             return FormatDate(value.toDate().startOfDay(), true, false, pattern);
         case QMetaType::QTime:

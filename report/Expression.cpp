@@ -251,8 +251,8 @@ private:
             need(n == 2, "FORMAT(значение, 'образец')");
         else if (node.name == u"CHOOSE")
             need(n >= 2, "CHOOSE(номер, значение1, значение2, ...)");
-        else if (node.name == u"DATE" || node.name == u"TIME" || node.name == u"NOW" || node.name == u"PAGE" ||
-                 node.name == u"PAGES" || node.name == u"LINE")
+        else if (node.name == u"DATE" || node.name == u"TIME" || node.name == u"NOW" ||
+                 node.name == u"PAGE" || node.name == u"PAGES" || node.name == u"LINE")
             need(n == 0, "без аргументов");
         else
             Fail(QStringLiteral("неизвестная функция %1").arg(node.name));
@@ -301,7 +301,8 @@ QVariant CheckedText(QString text)
 QVariant Arithmetic(Op op, const QVariant& a, const QVariant& b)
 {
     if (op == Op::Add && (IsText(a) || IsText(b))) {
-        if (DisplayFormat::PlainText(a).size() + DisplayFormat::PlainText(b).size() > Expression::MaxTextLength)
+        if (DisplayFormat::PlainText(a).size() + DisplayFormat::PlainText(b).size() >
+            Expression::MaxTextLength)
             throw ExpressionError(QStringLiteral("слишком длинный текст"));
         return CheckedText(DisplayFormat::PlainText(a) + DisplayFormat::PlainText(b));
     }
@@ -405,8 +406,8 @@ QVariant EvaluateNode(const Node& node, EvaluationContext& context)
     case Op::Literal:
         return node.literal;
     case Op::Field: {
-        ReportDataSource* source = node.source.isEmpty() ? context.CurrentSource()
-                                                         : context.SourceByName(node.source);
+        ReportDataSource* source =
+            node.source.isEmpty() ? context.CurrentSource() : context.SourceByName(node.source);
         if (!source && !node.source.isEmpty())
             throw ExpressionError(QStringLiteral("нет источника данных %1").arg(node.source));
         bool found = false;
@@ -441,7 +442,8 @@ QVariant EvaluateNode(const Node& node, EvaluationContext& context)
     case Op::Call:
         return Call(node, context);
     default:
-        return Arithmetic(node.op, EvaluateNode(*node.args[0], context), EvaluateNode(*node.args[1], context));
+        return Arithmetic(node.op, EvaluateNode(*node.args[0], context),
+                          EvaluateNode(*node.args[1], context));
     }
 }
 

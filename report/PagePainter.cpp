@@ -17,7 +17,8 @@ void PaintPage(QPainter& painter, const PreparedReport& report, int pageIndex, c
     if (page.size.isEmpty())
         return;
     painter.save();
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
     painter.setClipRect(target, Qt::IntersectClip);
     painter.translate(target.topLeft());
     painter.scale(target.width() / (page.size.width() * ReportUnitsPerMm),
@@ -50,8 +51,9 @@ void PaintPage(QPainter& painter, const PreparedReport& report, int pageIndex, c
                     font = ReportFont(style);
                 painter.setFont(*font);
                 painter.setPen(style.colour);
-                const QRectF inner = rect.adjusted(TextInsetX * ReportUnitsPerMm, TextInsetY * ReportUnitsPerMm,
-                                                   -TextInsetX * ReportUnitsPerMm, -TextInsetY * ReportUnitsPerMm);
+                const QRectF inner =
+                    rect.adjusted(TextInsetX * ReportUnitsPerMm, TextInsetY * ReportUnitsPerMm,
+                                  -TextInsetX * ReportUnitsPerMm, -TextInsetY * ReportUnitsPerMm);
                 painter.drawText(inner, ReportTextFlags(style), page.Text(item).toString());
             }
             if (style.frame && style.lineWidth > 0) {

@@ -310,7 +310,8 @@ PreparedReport Deserialize(const QByteArray& bytes)
             item.picture = r.I32();
             const bool lineOrBox = item.kind == ItemKind::Line;
             if (!FiniteIn(item.x, -MaxMm, MaxMm) || !FiniteIn(item.y, -MaxMm, MaxMm) ||
-                !FiniteIn(item.w, lineOrBox ? -MaxMm : 0, MaxMm) || !FiniteIn(item.h, lineOrBox ? -MaxMm : 0, MaxMm))
+                !FiniteIn(item.w, lineOrBox ? -MaxMm : 0, MaxMm) ||
+                !FiniteIn(item.h, lineOrBox ? -MaxMm : 0, MaxMm))
                 Reader::Fail(QStringLiteral("объект вне страницы"));
             if (item.style < 0 || quint32(item.style) >= styles)
                 Reader::Fail(QStringLiteral("неверная ссылка на стиль"));
@@ -349,8 +350,8 @@ PreparedReport Load(const QString& path)
             Reader::Fail(QStringLiteral("файл слишком велик"));
         return Deserialize(file.read(MaxFileSize + 1));
     } catch (const OperatorError& e) {
-        throw OperatorError(
-            QStringLiteral("Файл «%1» повреждён или не является сохранённым отчётом: %2.").arg(name, e.text()));
+        throw OperatorError(QStringLiteral("Файл «%1» повреждён или не является сохранённым отчётом: %2.")
+                                .arg(name, e.text()));
     }
 }
 

@@ -16,7 +16,8 @@ namespace {
 
 QString CsvField(QStringView text)
 {
-    const bool quote = text.contains(u';') || text.contains(u'"') || text.contains(u'\n') || text.contains(u'\r') ||
+    const bool quote = text.contains(u';') || text.contains(u'"') || text.contains(u'\n') ||
+                       text.contains(u'\r') ||
                        (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
     if (!quote)
         return text.toString();

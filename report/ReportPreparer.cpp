@@ -284,7 +284,8 @@ private:
 
     BandTexts Evaluate(const ReportBand& band)
     {
-        BandTexts out{std::vector<QString>(band.objects.size()), std::vector<bool>(band.objects.size(), false)};
+        BandTexts out{std::vector<QString>(band.objects.size()),
+                      std::vector<bool>(band.objects.size(), false)};
         for (size_t i = 0; i < band.objects.size(); ++i) {
             const ReportObject& object = band.objects[i];
             if (object.kind != ObjectKind::Text)
@@ -308,8 +309,8 @@ private:
     {
         const double width = std::max(0.0, object.rect.width() - 2 * TextInsetX) * ReportUnitsPerMm;
         const int style = m_styleOf.value(&object);
-        const QRectF bounds = Metrics(style).boundingRect(QRectF(0, 0, width, 1e9),
-                                                          ReportTextFlags(m_report.styles[size_t(style)]), text);
+        const QRectF bounds = Metrics(style).boundingRect(
+            QRectF(0, 0, width, 1e9), ReportTextFlags(m_report.styles[size_t(style)]), text);
         return bounds.height() / ReportUnitsPerMm + 2 * TextInsetY;
     }
 
@@ -331,7 +332,8 @@ private:
     PreparedItem& AddItem(ItemKind kind, const QRectF& rect, int style, int row)
     {
         if (++m_items > m_options.maxItems)
-            throw OperatorError(QStringLiteral("Отчёт слишком велик: больше %1 объектов").arg(m_options.maxItems));
+            throw OperatorError(
+                QStringLiteral("Отчёт слишком велик: больше %1 объектов").arg(m_options.maxItems));
         PreparedItem item;
         item.kind = kind;
         item.x = float(rect.x());
@@ -364,7 +366,8 @@ private:
             if (object.kind == ObjectKind::Line) {
                 const double y1 = std::clamp(rect.top(), top, bandBottom);
                 const double y2 = std::clamp(rect.bottom(), top, bandBottom);
-                AddItem(ItemKind::Line, QRectF(QPointF(rect.left(), y1), QPointF(rect.right(), y2)), style, -1);
+                AddItem(ItemKind::Line, QRectF(QPointF(rect.left(), y1), QPointF(rect.right(), y2)), style,
+                        -1);
                 continue;
             }
             if (grown > 0 && std::abs(object.rect.bottom() - band.height) < 0.01)
@@ -411,8 +414,9 @@ private:
         QRectF place = rect;
         if (object.keepAspect) {
             const QSizeF fitted = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatio);
-            place = QRectF(QPointF(rect.center().x() - fitted.width() / 2, rect.center().y() - fitted.height() / 2),
-                           fitted);
+            place = QRectF(
+                QPointF(rect.center().x() - fitted.width() / 2, rect.center().y() - fitted.height() / 2),
+                fitted);
         }
         PreparedItem& item = AddItem(ItemKind::Picture, place, style, -1);
         item.picture = int(m_report.pictures.size());

@@ -27,7 +27,7 @@ struct ItemStyle
     QColor colour = Qt::black;
     int alignment = Qt::AlignLeft | Qt::AlignTop; // Qt::Alignment bits
     bool wrap = false;
-    quint8 frame = 0; // FrameLine bits
+    quint8 frame = 0;       // FrameLine bits
     double lineWidth = 0.2; // mm, frame lines and line objects
     QColor lineColour = Qt::black;
     QColor background; // invalid: none

@@ -22,7 +22,6 @@ struct PageSetup
     QMarginsF margins{15, 10, 10, 10}; // mm: left, top, right, bottom
 
     QSizeF Size() const { return landscape ? paper.transposed() : paper; }
-    double ContentWidth() const { return Size().width() - margins.left() - margins.right(); }
 };
 
 enum class BandKind
@@ -47,8 +46,8 @@ struct ReportObject
     ObjectKind kind = ObjectKind::Text;
     QRectF rect; // mm; for a line, from topLeft to bottomRight (which may lie above or left)
     ItemStyle style;
-    ReportText text;       // Text
-    QString field;         // Picture: the field holding the picture's bytes
+    ReportText text;        // Text
+    QString field;          // Picture: the field holding the picture's bytes
     bool keepAspect = true; // Picture
 };
 

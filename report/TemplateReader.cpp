@@ -58,10 +58,7 @@ private:
             throw OperatorError(
                 QStringLiteral("строка %1: %2").arg(m_xml.lineNumber()).arg(m_xml.errorString()));
     }
-    [[noreturn]] void Unknown() const
-    {
-        Fail(QStringLiteral("неизвестный элемент <%1>").arg(m_xml.name()));
-    }
+    [[noreturn]] void Unknown() const { Fail(QStringLiteral("неизвестный элемент <%1>").arg(m_xml.name())); }
 
     // The next start element at this level; false at the end of the parent.
     bool NextChild()
@@ -117,13 +114,17 @@ private:
         bool ok = false;
         const double value = Text(name).trimmed().toDouble(&ok);
         if (!ok || !std::isfinite(value) || value < low || value > high)
-            Fail(QStringLiteral("%1 должен быть числом от %2 до %3").arg(QLatin1StringView(name)).arg(low).arg(high));
+            Fail(QStringLiteral("%1 должен быть числом от %2 до %3")
+                     .arg(QLatin1StringView(name))
+                     .arg(low)
+                     .arg(high));
         return value;
     }
     double Required(const char* name, double low = -MaxMm, double high = MaxMm) const
     {
         if (!Has(name))
-            Fail(QStringLiteral("у <%1> нет обязательного атрибута %2").arg(m_xml.name(), QLatin1StringView(name)));
+            Fail(QStringLiteral("у <%1> нет обязательного атрибута %2")
+                     .arg(m_xml.name(), QLatin1StringView(name)));
         return Number(name, 0, low, high);
     }
     bool Flag(const char* name, bool fallback) const
@@ -312,8 +313,9 @@ private:
                                             {"center", Qt::AlignHCenter},
                                             {"right", Qt::AlignRight},
                                             {"justify", Qt::AlignJustify}});
-        const int vertical = Choice<int>("valign", Qt::AlignTop,
-                                         {{"top", Qt::AlignTop}, {"center", Qt::AlignVCenter}, {"bottom", Qt::AlignBottom}});
+        const int vertical =
+            Choice<int>("valign", Qt::AlignTop,
+                        {{"top", Qt::AlignTop}, {"center", Qt::AlignVCenter}, {"bottom", Qt::AlignBottom}});
         style.alignment = horizontal | vertical;
         style.wrap = Flag("wrap", false);
         FrameAttributes(style);
@@ -327,8 +329,8 @@ private:
 
     ReportObject ReadPicture()
     {
-        CheckAttributes({"x", "y", "width", "height", "field", "keepAspect", "frame", "lineWidth", "lineColour",
-                         "background"});
+        CheckAttributes({"x", "y", "width", "height", "field", "keepAspect", "frame", "lineWidth",
+                         "lineColour", "background"});
         ReportObject object;
         object.kind = ObjectKind::Picture;
         object.rect = Box();
@@ -347,7 +349,8 @@ private:
         CheckAttributes({"x1", "y1", "x2", "y2", "lineWidth", "colour"});
         ReportObject object;
         object.kind = ObjectKind::Line;
-        object.rect = QRectF(QPointF(Required("x1"), Required("y1")), QPointF(Required("x2"), Required("y2")));
+        object.rect =
+            QRectF(QPointF(Required("x1"), Required("y1")), QPointF(Required("x2"), Required("y2")));
         object.style.lineWidth = Number("lineWidth", 0.2, 0, 20);
         object.style.lineColour = Colour("colour", Qt::black);
         if (NextChild())

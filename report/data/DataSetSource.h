@@ -32,7 +32,7 @@ public:
 private:
     DataSet& m_set;
     Rows m_rows;
-    bool m_done = false;      // CurrentRow: the one row was passed
-    int m_ownersRow = -1;     // AllRows: the row to put back, -1 when none was taken
+    bool m_done = false;  // CurrentRow: the one row was passed
+    int m_ownersRow = -1; // AllRows: the row to put back, -1 when none was taken
     bool m_begun = false;
 };

@@ -4,8 +4,8 @@
 
 #include "report/PagePainter.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -96,8 +96,9 @@ void PageView::Relayout()
     if (m_mode == ZoomMode::PageWidth && room.width() > 0)
         m_zoom = std::clamp(room.width() / (widest * mmPixels), MinZoom, MaxZoom);
     else if (m_mode == ZoomMode::WholePage && room.width() > 0 && room.height() > 0)
-        m_zoom = std::clamp(std::min(room.width() / (widest * mmPixels), room.height() / (tallest * mmPixels)),
-                            MinZoom, MaxZoom);
+        m_zoom =
+            std::clamp(std::min(room.width() / (widest * mmPixels), room.height() / (tallest * mmPixels)),
+                       MinZoom, MaxZoom);
     const double scale = PixelsPerMm();
     double y = Gap;
     m_tops.reserve(m_report->pages.size());
@@ -253,7 +254,9 @@ void PageView::EnsureVisible(const QRectF& rect)
 {
     const QRect view = viewport()->rect();
     if (rect.top() < view.top() || rect.bottom() > view.bottom())
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + int(rect.center().y() - view.center().y()));
+        verticalScrollBar()->setValue(verticalScrollBar()->value() +
+                                      int(rect.center().y() - view.center().y()));
     if (rect.left() < view.left() || rect.right() > view.right())
-        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + int(rect.center().x() - view.center().x()));
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() +
+                                        int(rect.center().x() - view.center().x()));
 }

@@ -60,7 +60,8 @@ bool ReportComponent::PrepareReport()
     PrepareOptions options;
     options.title = m_title;
     options.now = m_clock.now();
-    m_prepared = std::make_shared<const PreparedReport>(::PrepareReport(*m_layout, m_sources, m_variables, options));
+    m_prepared =
+        std::make_shared<const PreparedReport>(::PrepareReport(*m_layout, m_sources, m_variables, options));
     return !m_prepared->IsEmpty();
 }
 

@@ -58,8 +58,8 @@ ReportPreview::ReportPreview(QWidget* parent, Form form)
                                 QKeySequence(Qt::CTRL | Qt::Key_Home));
     first->setIcon(s->standardIcon(QStyle::SP_MediaSkipBackward));
     connect(first, &QAction::triggered, this, [this] { m_view->GoToPage(0); });
-    QAction* previous =
-        AddCommand("previousPage", QString(), QStringLiteral("Предыдущая страница"), QKeySequence(Qt::Key_PageUp));
+    QAction* previous = AddCommand("previousPage", QString(), QStringLiteral("Предыдущая страница"),
+                                   QKeySequence(Qt::Key_PageUp));
     previous->setIcon(s->standardIcon(QStyle::SP_ArrowBack));
     connect(previous, &QAction::triggered, this, [this] { m_view->GoToPage(m_view->CurrentPage() - 1); });
     m_pageBox->setObjectName(QStringLiteral("pageNumber"));
@@ -73,12 +73,12 @@ ReportPreview::ReportPreview(QWidget* parent, Form form)
     m_pageCount->setAccessibleName(QStringLiteral("Число страниц"));
     m_toolBar->addWidget(m_pageCount);
     connect(m_pageBox, &QSpinBox::valueChanged, this, [this](int number) { m_view->GoToPage(number - 1); });
-    QAction* next =
-        AddCommand("nextPage", QString(), QStringLiteral("Следующая страница"), QKeySequence(Qt::Key_PageDown));
+    QAction* next = AddCommand("nextPage", QString(), QStringLiteral("Следующая страница"),
+                               QKeySequence(Qt::Key_PageDown));
     next->setIcon(s->standardIcon(QStyle::SP_ArrowForward));
     connect(next, &QAction::triggered, this, [this] { m_view->GoToPage(m_view->CurrentPage() + 1); });
-    QAction* last =
-        AddCommand("lastPage", QString(), QStringLiteral("Последняя страница"), QKeySequence(Qt::CTRL | Qt::Key_End));
+    QAction* last = AddCommand("lastPage", QString(), QStringLiteral("Последняя страница"),
+                               QKeySequence(Qt::CTRL | Qt::Key_End));
     last->setIcon(s->standardIcon(QStyle::SP_MediaSkipForward));
     connect(last, &QAction::triggered, this, [this] { m_view->GoToPage(m_view->PageCount() - 1); });
     for (QAction* action : {first, previous, next, last}) {
@@ -113,7 +113,6 @@ ReportPreview::ReportPreview(QWidget* parent, Form form)
             });
     connect(AddCommand("findNext", QString(), QStringLiteral("Найти далее"), QKeySequence::FindNext),
             &QAction::triggered, this, &ReportPreview::FindNext);
-    m_toolBar->widgetForAction(findChild<QAction*>(QStringLiteral("findNext")))->setVisible(false);
 
     if (m_form == Form::Window) {
         m_toolBar->addSeparator();
@@ -186,8 +185,8 @@ void ReportPreview::ZoomToPageWidth()
 void ReportPreview::UpdateCommands()
 {
     const int pages = m_view->PageCount();
-    for (const char* name : {"zoomWidth", "zoomPage", "zoom100", "zoomIn", "zoomOut", "firstPage", "previousPage",
-                             "nextPage", "lastPage", "print", "save", "find", "findNext"})
+    for (const char* name : {"zoomWidth", "zoomPage", "zoom100", "zoomIn", "zoomOut", "firstPage",
+                             "previousPage", "nextPage", "lastPage", "print", "save", "find", "findNext"})
         findChild<QAction*>(QString::fromLatin1(name))->setEnabled(pages > 0);
     m_pageBox->setEnabled(pages > 0);
     m_findBox->setEnabled(pages > 0);
@@ -275,7 +274,8 @@ void PrintReport(QPrinter& printer, const PreparedReport& report)
     if (report.IsEmpty())
         return;
     const int from = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
-    const int to = printer.toPage() > 0 ? std::min(printer.toPage(), report.PageCount()) - 1 : report.PageCount() - 1;
+    const int to =
+        printer.toPage() > 0 ? std::min(printer.toPage(), report.PageCount()) - 1 : report.PageCount() - 1;
     printer.setFullPage(true);
     printer.setPageLayout(PageLayoutFor(report.pages[size_t(from)].size));
     QPainter painter;

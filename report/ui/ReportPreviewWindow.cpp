@@ -9,8 +9,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const PreparedReport> report, OperatorPrompts* prompts,
-                                         QWidget* parent)
+ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const PreparedReport> report,
+                                         OperatorPrompts* prompts, QWidget* parent)
     : QDialog(parent), m_preview(new ReportPreview(this, ReportPreview::Form::Window))
 {
     setObjectName(QStringLiteral("frPreviewWindow"));

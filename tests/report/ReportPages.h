@@ -61,7 +61,8 @@ inline void SnapshotPages(const PreparedReport& report, const QString& name, int
         return;
     QDir().mkpath(folder);
     for (int i = 0; i < qMin(maxPages, report.PageCount()); ++i)
-        RenderPage(report, i, 150 / 25.4).save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name).arg(i + 1)));
+        RenderPage(report, i, 150 / 25.4)
+            .save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name).arg(i + 1)));
 }
 
 inline void SnapshotWidget(QWidget& widget, const QString& name)

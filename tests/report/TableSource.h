@@ -10,7 +10,10 @@
 class TableSource : public ReportDataSource
 {
 public:
-    TableSource(QStringList columns, QList<QVariantList> rows) : m_columns(std::move(columns)), m_rows(std::move(rows)) {}
+    TableSource(QStringList columns, QList<QVariantList> rows)
+        : m_columns(std::move(columns)), m_rows(std::move(rows))
+    {
+    }
 
     void Begin() override
     {

@@ -22,7 +22,9 @@ public:
     bool Eof() const override { return m_row >= 3; }
     int FieldIndex(const QString& name) const override
     {
-        return name.compare(u"N", Qt::CaseInsensitive) == 0 ? 0 : name.compare(u"T", Qt::CaseInsensitive) == 0 ? 1 : -1;
+        return name.compare(u"N", Qt::CaseInsensitive) == 0   ? 0
+               : name.compare(u"T", Qt::CaseInsensitive) == 0 ? 1
+                                                              : -1;
     }
     QVariant Value(int index) const override
     {

@@ -137,29 +137,34 @@ private slots:
         const QByteArray good = PreparedReportFile::Serialize(Sample());
         QByteArray flipped = good;
         flipped[flipped.size() / 2] = char(flipped[flipped.size() / 2] ^ 0x40);
-        QTest::newRow("not ours") << QByteArray("%PDF-1.4 ...........................................") << "это не сохранённый отчёт";
+        QTest::newRow("not ours") << QByteArray("%PDF-1.4 ...........................................")
+                                  << "это не сохранённый отчёт";
         QTest::newRow("empty") << QByteArray() << "это не сохранённый отчёт";
         QTest::newRow("cut short") << good.left(good.size() - 10) << "файл оборван или дописан";
-        QTest::newRow("extended") << good + "x" << "файл оборван или дописан";
+        QTest::newRow("extended") << good + "x"
+                                  << "файл оборван или дописан";
         QTest::newRow("a changed byte") << flipped << "контрольная сумма не сходится";
         QTest::newRow("a count past the file") << File(U32(0) + U32(0xFFFFFFFFu)) << "неверное число: стилей";
         QTest::newRow("a text past the file") << File(U32(0x7FFFFFFFu)) << "неверная длина текста";
-        QTest::newRow("items past the file") << File(OnePage(QByteArray(), 1000000)) << "неверное число: объектов";
-        QByteArray item = QByteArray(1, char(0)) + QByteArray(16, char(0)) + U32(0) + U32(quint32(-1)) + U32(0) +
-                          U32(0) + U32(quint32(-1));
+        QTest::newRow("items past the file")
+            << File(OnePage(QByteArray(), 1000000)) << "неверное число: объектов";
+        QByteArray item = QByteArray(1, char(0)) + QByteArray(16, char(0)) + U32(0) + U32(quint32(-1)) +
+                          U32(0) + U32(0) + U32(quint32(-1));
         QTest::newRow("a style that is not there") << File(OnePage(item, 1)) << "неверная ссылка на стиль";
-        QByteArray style = U32(1) + U32(1) + QByteArray("A\0", 2) + F64(10) + QByteArray(1, 0) + U32(0) + U32(0) +
-                           QByteArray(1, 0) + F64(0.2) + U32(0) + QByteArray(1, 0) + U32(0);
-        QByteArray badText = QByteArray(1, char(0)) + QByteArray(16, char(0)) + U32(0) + U32(quint32(-1)) + U32(5) +
-                             U32(1) + U32(quint32(-1));
-        QTest::newRow("text past the page's text") << File(OnePage(badText, 1, style)) << "неверная ссылка на текст";
+        QByteArray style = U32(1) + U32(1) + QByteArray("A\0", 2) + F64(10) + QByteArray(1, 0) + U32(0) +
+                           U32(0) + QByteArray(1, 0) + F64(0.2) + U32(0) + QByteArray(1, 0) + U32(0);
+        QByteArray badText = QByteArray(1, char(0)) + QByteArray(16, char(0)) + U32(0) + U32(quint32(-1)) +
+                             U32(5) + U32(1) + U32(quint32(-1));
+        QTest::newRow("text past the page's text")
+            << File(OnePage(badText, 1, style)) << "неверная ссылка на текст";
         QByteArray badPicture = QByteArray(1, char(1)) + QByteArray(16, char(0)) + U32(0) + U32(quint32(-1)) +
                                 U32(0) + U32(0) + U32(0);
-        QTest::newRow("a picture that is not there") << File(OnePage(badPicture, 1, style))
-                                                     << "неверная ссылка на картинку";
+        QTest::newRow("a picture that is not there")
+            << File(OnePage(badPicture, 1, style)) << "неверная ссылка на картинку";
         QByteArray huge = U32(0) + U32(0) + U32(1) + U32(8) + QByteArray("\x89PNG\r\n\x1A\n");
         QTest::newRow("a picture that does not decode") << File(huge + U32(0)) << "неверная картинка";
-        QTest::newRow("trailing data") << File(U32(0) + U32(0) + U32(0) + U32(0) + "zz") << "лишние данные в конце";
+        QTest::newRow("trailing data")
+            << File(U32(0) + U32(0) + U32(0) + U32(0) + "zz") << "лишние данные в конце";
     }
     void damagedFiles_areRefused()
     {

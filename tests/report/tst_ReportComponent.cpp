@@ -21,12 +21,13 @@
 
 namespace {
 
-const QByteArray Receipt = "<report><variables><variable name=\"SumPr\" value=\"''\"/>"
-                           "<variable name=\"Shop\" value=\"'Ключи'\"/></variables>"
-                           "<band type=\"data\" source=\"dbdsOrder\" height=\"10\">"
-                           "<text x=\"0\" y=\"0\" width=\"80\" height=\"5\">Чек [FORMAT(NUMBER, '0000')] [Shop]</text>"
-                           "<text x=\"0\" y=\"5\" width=\"80\" height=\"5\">[SumPr] [FORMAT(NOW, 'dd.mm.yy')]</text>"
-                           "</band></report>";
+const QByteArray Receipt =
+    "<report><variables><variable name=\"SumPr\" value=\"''\"/>"
+    "<variable name=\"Shop\" value=\"'Ключи'\"/></variables>"
+    "<band type=\"data\" source=\"dbdsOrder\" height=\"10\">"
+    "<text x=\"0\" y=\"0\" width=\"80\" height=\"5\">Чек [FORMAT(NUMBER, '0000')] [Shop]</text>"
+    "<text x=\"0\" y=\"5\" width=\"80\" height=\"5\">[SumPr] [FORMAT(NOW, 'dd.mm.yy')]</text>"
+    "</band></report>";
 const QByteArray List = "<report><variables><variable name=\"Other\" value=\"1\"/></variables>"
                         "<band type=\"title\" height=\"10\"><text x=\"0\" y=\"0\" width=\"80\" height=\"5\">"
                         "Список</text></band></report>";

@@ -19,18 +19,22 @@ namespace {
 // A 100 x 100 mm page with 10 mm margins: 80 mm of content, 70 above a 10 mm footer.
 ReportTemplate Layout(const QByteArray& bands, const QByteArray& variables = QByteArray())
 {
-    return TemplateReader::Read("<report><page size=\"custom\" width=\"100\" height=\"100\" left=\"10\" top=\"10\" "
-                                "right=\"10\" bottom=\"10\"/><variables>" +
-                                variables + "</variables>" + bands + "</report>");
+    return TemplateReader::Read(
+        "<report><page size=\"custom\" width=\"100\" height=\"100\" left=\"10\" top=\"10\" "
+        "right=\"10\" bottom=\"10\"/><variables>" +
+        variables + "</variables>" + bands + "</report>");
 }
 
 const QByteArray PagedBands =
-    "<band type=\"title\" height=\"20\"><text x=\"0\" y=\"0\" width=\"80\" height=\"8\">Заголовок</text></band>"
-    "<band type=\"pageheader\" height=\"10\"><text x=\"0\" y=\"0\" width=\"80\" height=\"8\">Шапка</text></band>"
+    "<band type=\"title\" height=\"20\"><text x=\"0\" y=\"0\" width=\"80\" "
+    "height=\"8\">Заголовок</text></band>"
+    "<band type=\"pageheader\" height=\"10\"><text x=\"0\" y=\"0\" width=\"80\" "
+    "height=\"8\">Шапка</text></band>"
     "<band type=\"data\" source=\"rows\" height=\"10\">"
     "  <text x=\"0\" y=\"0\" width=\"40\" height=\"10\">[N]</text>"
     "  <text x=\"40\" y=\"0\" width=\"40\" height=\"10\">[LINE]:[SUM(N)]</text></band>"
-    "<band type=\"summary\" height=\"10\"><text x=\"0\" y=\"0\" width=\"80\" height=\"8\">Всего [COUNT()], сумма "
+    "<band type=\"summary\" height=\"10\"><text x=\"0\" y=\"0\" width=\"80\" height=\"8\">Всего [COUNT()], "
+    "сумма "
     "[SUM(N)]</text></band>"
     "<band type=\"pagefooter\" height=\"10\"><text x=\"0\" y=\"0\" width=\"80\" height=\"8\">[PAGE]/[PAGES] "
     "[SUM(N)]</text></band>";
@@ -43,8 +47,8 @@ TableSource Numbers(int count)
     return TableSource({"N"}, rows);
 }
 
-PreparedReport Prepare(const ReportTemplate& layout, ReportDataSource* rows, const ReportVariables& variables = {},
-                       PrepareOptions options = {})
+PreparedReport Prepare(const ReportTemplate& layout, ReportDataSource* rows,
+                       const ReportVariables& variables = {}, PrepareOptions options = {})
 {
     DataSourceList sources;
     sources.Set("rows", rows);
@@ -66,8 +70,8 @@ private slots:
         // Page 1: title and header leave 40 mm, 4 rows; then 60 mm, 6 rows a page; the
         // summary fits under the last 4 rows.
         QCOMPARE(report.PageCount(), 4);
-        QCOMPARE(PageTexts(report, 0),
-                 QStringList({"Заголовок", "Шапка", "1", "1:1", "2", "2:3", "3", "3:6", "4", "4:10", "1/4 10"}));
+        QCOMPARE(PageTexts(report, 0), QStringList({"Заголовок", "Шапка", "1", "1:1", "2", "2:3", "3", "3:6",
+                                                    "4", "4:10", "1/4 10"}));
         QCOMPARE(PageTexts(report, 1).first(), QStringLiteral("Шапка"));
         QCOMPARE(PageTexts(report, 1)[1], QStringLiteral("5"));
         QCOMPARE(PageTexts(report, 1).last(), QStringLiteral("2/4 55"));
@@ -116,7 +120,8 @@ private slots:
         // Drawn at 150 dpi, the wrapped words stay inside their frame.
         const QImage image = RenderPage(report, 0, 150 / 25.4);
         const int right = qRound((10 + 40) * 150 / 25.4);
-        for (int y = qRound(wrapped.y * 150 / 25.4) + 4; y < qRound((wrapped.y + wrapped.h) * 150 / 25.4) - 4; ++y)
+        for (int y = qRound(wrapped.y * 150 / 25.4) + 4; y < qRound((wrapped.y + wrapped.h) * 150 / 25.4) - 4;
+             ++y)
             QCOMPARE(QColor(image.pixel(right + 3, y)).lightness() > 200, true);
     }
 
@@ -143,15 +148,17 @@ private slots:
         QTest::addColumn<QByteArray>("bands");
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("error");
-        QTest::newRow("too many pages") << QByteArray("<band type=\"data\" source=\"rows\" height=\"60\">"
-                                                      "<text x=\"0\" y=\"0\" width=\"5\" height=\"5\">[N]</text></band>")
-                                        << 100 << "Отчёт длиннее 20 страниц";
+        QTest::newRow("too many pages")
+            << QByteArray("<band type=\"data\" source=\"rows\" height=\"60\">"
+                          "<text x=\"0\" y=\"0\" width=\"5\" height=\"5\">[N]</text></band>")
+            << 100 << "Отчёт длиннее 20 страниц";
         QTest::newRow("a band of no height")
             << QByteArray("<band type=\"data\" source=\"rows\" height=\"0\">"
                           "<text x=\"0\" y=\"0\" width=\"5\" height=\"5\">[N]</text></band>")
             << 100000 << "Отчёт слишком велик: больше 1000 объектов";
-        QTest::newRow("a missing source") << QByteArray("<band type=\"data\" source=\"elsewhere\" height=\"5\"/>") << 1
-                                          << "Нет источника данных «elsewhere»";
+        QTest::newRow("a missing source")
+            << QByteArray("<band type=\"data\" source=\"elsewhere\" height=\"5\"/>") << 1
+            << "Нет источника данных «elsewhere»";
     }
     void bounds_stopHostileTemplates()
     {
@@ -188,18 +195,19 @@ private slots:
 
     void csv_listsTheDataRowsLeftToRight_quotedWhereNeeded()
     {
-        TableSource rows({"A", "B"}, {{QString("x;y"), QString("plain")}, {QString("say \"hi\""), QString(" lead")},
+        TableSource rows({"A", "B"}, {{QString("x;y"), QString("plain")},
+                                      {QString("say \"hi\""), QString(" lead")},
                                       {QVariant(), QString("Ключ")}});
-        const PreparedReport report =
-            Prepare(Layout("<band type=\"title\" height=\"5\"><text x=\"0\" y=\"0\" width=\"9\" height=\"5\">T</text>"
-                           "</band><band type=\"data\" source=\"rows\" height=\"5\">"
-                           "<text x=\"40\" y=\"0\" width=\"40\" height=\"5\">[B]</text>"
-                           "<text x=\"0\" y=\"0\" width=\"40\" height=\"5\">[A]</text>"
-                           "<rect x=\"0\" y=\"0\" width=\"80\" height=\"5\"/></band>"),
-                    &rows);
-        QCOMPARE(ReportExport::Csv(report),
-                 QByteArray("\xEF\xBB\xBF") + "\"x;y\";plain\r\n\"say \"\"hi\"\"\";\" lead\"\r\n;" +
-                     QString("Ключ").toUtf8() + "\r\n");
+        const PreparedReport report = Prepare(
+            Layout("<band type=\"title\" height=\"5\"><text x=\"0\" y=\"0\" width=\"9\" height=\"5\">T</text>"
+                   "</band><band type=\"data\" source=\"rows\" height=\"5\">"
+                   "<text x=\"40\" y=\"0\" width=\"40\" height=\"5\">[B]</text>"
+                   "<text x=\"0\" y=\"0\" width=\"40\" height=\"5\">[A]</text>"
+                   "<rect x=\"0\" y=\"0\" width=\"80\" height=\"5\"/></band>"),
+            &rows);
+        QCOMPARE(ReportExport::Csv(report), QByteArray("\xEF\xBB\xBF") +
+                                                "\"x;y\";plain\r\n\"say \"\"hi\"\"\";\" lead\"\r\n;" +
+                                                QString("Ключ").toUtf8() + "\r\n");
     }
 };
 

@@ -207,19 +207,32 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("accessible");
         QTest::addColumn<QKeySequence>("keys");
-        QTest::newRow("print") << "print" << "Печать" << QKeySequence(QKeySequence::Print);
-        QTest::newRow("save") << "save" << "Сохранить" << QKeySequence(QKeySequence::Save);
-        QTest::newRow("open") << "open" << "Открыть" << QKeySequence(QKeySequence::Open);
-        QTest::newRow("find") << "find" << "Найти" << QKeySequence(QKeySequence::Find);
-        QTest::newRow("page width") << "zoomWidth" << "Масштаб по ширине страницы" << QKeySequence("Ctrl+1");
-        QTest::newRow("whole page") << "zoomPage" << "Страница целиком" << QKeySequence("Ctrl+2");
-        QTest::newRow("100 %") << "zoom100" << "Масштаб 100 %" << QKeySequence("Ctrl+0");
-        QTest::newRow("in") << "zoomIn" << "Увеличить" << QKeySequence(QKeySequence::ZoomIn);
-        QTest::newRow("out") << "zoomOut" << "Уменьшить" << QKeySequence(QKeySequence::ZoomOut);
-        QTest::newRow("first") << "firstPage" << "Первая страница" << QKeySequence("Ctrl+Home");
-        QTest::newRow("previous") << "previousPage" << "Предыдущая страница" << QKeySequence("PgUp");
-        QTest::newRow("next") << "nextPage" << "Следующая страница" << QKeySequence("PgDown");
-        QTest::newRow("last") << "lastPage" << "Последняя страница" << QKeySequence("Ctrl+End");
+        QTest::newRow("print") << "print"
+                               << "Печать" << QKeySequence(QKeySequence::Print);
+        QTest::newRow("save") << "save"
+                              << "Сохранить" << QKeySequence(QKeySequence::Save);
+        QTest::newRow("open") << "open"
+                              << "Открыть" << QKeySequence(QKeySequence::Open);
+        QTest::newRow("find") << "find"
+                              << "Найти" << QKeySequence(QKeySequence::Find);
+        QTest::newRow("page width") << "zoomWidth"
+                                    << "Масштаб по ширине страницы" << QKeySequence("Ctrl+1");
+        QTest::newRow("whole page") << "zoomPage"
+                                    << "Страница целиком" << QKeySequence("Ctrl+2");
+        QTest::newRow("100 %") << "zoom100"
+                               << "Масштаб 100 %" << QKeySequence("Ctrl+0");
+        QTest::newRow("in") << "zoomIn"
+                            << "Увеличить" << QKeySequence(QKeySequence::ZoomIn);
+        QTest::newRow("out") << "zoomOut"
+                             << "Уменьшить" << QKeySequence(QKeySequence::ZoomOut);
+        QTest::newRow("first") << "firstPage"
+                               << "Первая страница" << QKeySequence("Ctrl+Home");
+        QTest::newRow("previous") << "previousPage"
+                                  << "Предыдущая страница" << QKeySequence("PgUp");
+        QTest::newRow("next") << "nextPage"
+                              << "Следующая страница" << QKeySequence("PgDown");
+        QTest::newRow("last") << "lastPage"
+                              << "Последняя страница" << QKeySequence("Ctrl+End");
     }
     void commands_haveRussianNamesAndShortcuts()
     {
@@ -281,8 +294,8 @@ private slots:
         file.close();
         m_prompts.fileAnswers << dir.filePath("a.frp");
         preview.Open();
-        QVERIFY(m_prompts.asked.last().startsWith(
-            "error: Файл «a.frp» повреждён или не является сохранённым отчётом: контрольная сумма не сходится"));
+        QVERIFY(m_prompts.asked.last().startsWith("error: Файл «a.frp» повреждён или не является сохранённым "
+                                                  "отчётом: контрольная сумма не сходится"));
         QCOMPARE(preview.View()->PageCount(), 3);
     }
 
@@ -311,7 +324,10 @@ private slots:
         ReportPreviewWindow window(MakeReport(2, "Справочник цифралов"), &m_prompts);
         QCOMPARE(window.windowTitle(), QStringLiteral("Предварительный просмотр - Справочник цифралов"));
         QVERIFY(Command(*window.Preview(), "close"));
-        QCOMPARE(window.Preview()->ToolBar()->widgetForAction(Command(*window.Preview(), "close"))->accessibleName(),
+        QCOMPARE(window.Preview()
+                     ->ToolBar()
+                     ->widgetForAction(Command(*window.Preview(), "close"))
+                     ->accessibleName(),
                  QStringLiteral("Закрыть"));
         QTimer::singleShot(0, &window, [&window] {
             SnapshotWidget(window, "preview-window");
@@ -319,7 +335,8 @@ private slots:
         });
         window.exec();
         QVERIFY(!window.isVisible());
-        QTimer::singleShot(0, &window, [&window] { QTest::keyClick(window.Preview()->View(), Qt::Key_Escape); });
+        QTimer::singleShot(0, &window,
+                           [&window] { QTest::keyClick(window.Preview()->View(), Qt::Key_Escape); });
         window.exec();
         QVERIFY(!window.isVisible());
     }

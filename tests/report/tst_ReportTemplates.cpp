@@ -12,6 +12,8 @@
 #include "report/ReportPreparer.h"
 #include "report/TemplateReader.h"
 #include "report/data/DataSetSource.h"
+#include "report/ui/ReportPreview.h"
+#include "report/ui/ReportPreviewWindow.h"
 
 #include <QBuffer>
 #include <QProcess>
@@ -50,7 +52,8 @@ void AddReceipt(DataSet& tOrder, int number, int keyType, double price, int coun
 {
     tOrder.Insert();
     tOrder.FieldByName("NUMBER").SetInteger(number);
-    tOrder.FieldByName("ORDERDATE").SetDateTime(QDateTime(QDate(2026, 3, 1), QTime(10, 30, 15)).addSecs(number));
+    tOrder.FieldByName("ORDERDATE")
+        .SetDateTime(QDateTime(QDate(2026, 3, 1), QTime(10, 30, 15)).addSecs(number));
     tOrder.FieldByName("DESCRIPT").SetString("Домофонный ключ");
     tOrder.FieldByName("PRICE").SetFloat(price);
     tOrder.FieldByName("WARECOUNT").SetInteger(count);
@@ -72,14 +75,15 @@ void Execute(ArchiveDatabase& database, const QString& sql)
 // the newest DATETIME has the lowest ID (the print orders by DATETIME, not by ID).
 void AddArchiveRows(ArchiveDatabase& database, int rows)
 {
-    Execute(database, QString("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
-                              "WHILE (I < %1) DO BEGIN I = I + 1; "
-                              "INSERT INTO ARCH (ID, C1, C2, C3, C4, C5, C6, C7, C8, MAKED_KEYS, KEY_TYPE, "
-                              "ENTER_MODE, COMMENT, DATETIME, ORIGINALKEY) VALUES (GEN_ID(GEN_ARCH_ID, 1), 'A2', "
-                              "'00', '00', '00', '01', 'B8', '1C', '02', MOD(:I, 3), MOD(:I - 1, 6) + 1, "
-                              "MOD(:I, 2) + 1, 'row ' || :I, CAST('01.03.2026' AS DATE) - :I / 1440.0, "
-                              "'A200000001B81C02'); END END")
-                          .arg(rows));
+    Execute(database,
+            QString("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
+                    "WHILE (I < %1) DO BEGIN I = I + 1; "
+                    "INSERT INTO ARCH (ID, C1, C2, C3, C4, C5, C6, C7, C8, MAKED_KEYS, KEY_TYPE, "
+                    "ENTER_MODE, COMMENT, DATETIME, ORIGINALKEY) VALUES (GEN_ID(GEN_ARCH_ID, 1), 'A2', "
+                    "'00', '00', '00', '01', 'B8', '1C', '02', MOD(:I, 3), MOD(:I - 1, 6) + 1, "
+                    "MOD(:I, 2) + 1, 'row ' || :I, CAST('01.03.2026' AS DATE) - :I / 1440.0, "
+                    "'A200000001B81C02'); END END")
+                .arg(rows));
 }
 
 QByteArray Jpeg(int width, int height)
@@ -91,6 +95,20 @@ QByteArray Jpeg(int width, int height)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "jpeg");
     return bytes;
+}
+
+// The report in the preview window as the operator sees it, drawn to a PNG file when
+// KRV_REPORT_PNG_DIR names a folder (run under a virtual display to see the real window).
+void SnapshotPreview(const PreparedReport& report, const QString& name)
+{
+    if (qEnvironmentVariable("KRV_REPORT_PNG_DIR").isEmpty())
+        return;
+    ReportPreviewWindow window(std::make_shared<const PreparedReport>(report), nullptr);
+    window.resize(1200, 800);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return;
+    SnapshotWidget(window, name);
 }
 
 } // namespace
@@ -136,13 +154,24 @@ private slots:
         DataSetSource dbdsOrder(tOrder, DataSetSource::Rows::CurrentRow);
         const PreparedReport report = Prepare(layout, "dbdsOrder", dbdsOrder, variables);
         SnapshotPages(report, "order_report");
+        SnapshotPreview(report, "order_report-window");
 
         QCOMPARE(report.PageCount(), 1);
         const QStringList texts = PageTexts(report, 0);
-        const QStringList expected{"ТОВАРНЫЙ ЧЕК № 0007", "от 01.03.2026 г., 10:30", "Домофонный ключ", "Метаком-1",
-                                   "5A 12 34 56 78 9A 00 01", "150,00", "3", "450,00", "Итого:",
-                                   "Всего наименований 1, на сумму 450,00 руб.", "Сумма прописью:",
-                                   "Четыреста пятьдесят рублей 00 копеек", "Продавец", "М. П."};
+        const QStringList expected{"ТОВАРНЫЙ ЧЕК № 0007",
+                                   "от 01.03.2026 г., 10:30",
+                                   "Домофонный ключ",
+                                   "Метаком-1",
+                                   "5A 12 34 56 78 9A 00 01",
+                                   "150,00",
+                                   "3",
+                                   "450,00",
+                                   "Итого:",
+                                   "Всего наименований 1, на сумму 450,00 руб.",
+                                   "Сумма прописью:",
+                                   "Четыреста пятьдесят рублей 00 копеек",
+                                   "Продавец",
+                                   "М. П."};
         qsizetype last = -1;
         for (const QString& text : expected) {
             const qsizetype at = texts.indexOf(text, last + 1);
@@ -178,6 +207,7 @@ private slots:
         DataSetSource frDataset(t, DataSetSource::Rows::AllRows);
         const PreparedReport report = Prepare(layout, "frDataset", frDataset, Defaults(layout));
         SnapshotPages(report, "keys_report", 4);
+        SnapshotPreview(report, "keys_report-window");
 
         // Landscape A4: 29 rows under the title on the first page, 33 on each further one.
         QCOMPARE(report.PageCount(), 4);
@@ -189,7 +219,8 @@ private slots:
             const QStringList texts = PageTexts(report, page);
             QVERIFY(texts.contains("Комментарий"));
             QVERIFY(texts.contains(QString("Страница %1 из 4").arg(page + 1)));
-            QCOMPARE(texts.contains("Архив ключей") && texts.contains("Напечатано 02.03.2026 18:45"), page == 0);
+            QCOMPARE(texts.contains("Архив ключей") && texts.contains("Напечатано 02.03.2026 18:45"),
+                     page == 0);
         }
         QCOMPARE(ColumnTexts(report, 10 + 83).mid(0, 6),
                  QStringList({"Dallas", "Метаком-1", "Метаком-2", "Cyfral-1", "Cyfral-2", "Cyfral-3"}));
@@ -202,10 +233,14 @@ private slots:
 
     void statistics_showsTheVariablesAndThePerTypeCounts()
     {
-        Execute(m_database, "INSERT INTO ARCH (ID, KEY_TYPE, MAKED_KEYS, DATETIME) VALUES (1001, 1, 4, '01.03.2026')");
-        Execute(m_database, "INSERT INTO ARCH (ID, KEY_TYPE, MAKED_KEYS, DATETIME) VALUES (1002, 1, 1, '01.03.2026')");
-        Execute(m_database, "INSERT INTO ARCH (ID, KEY_TYPE, MAKED_KEYS, DATETIME) VALUES (1003, 3, 2, '01.03.2026')");
-        Execute(m_database, "INSERT INTO ARCH (ID, KEY_TYPE, MAKED_KEYS, DATETIME) VALUES (1004, 6, 0, '01.03.2026')");
+        Execute(m_database,
+                "INSERT INTO ARCH (ID, KEY_TYPE, MAKED_KEYS, DATETIME) VALUES (1001, 1, 4, '01.03.2026')");
+        Execute(m_database,
+                "INSERT INTO ARCH (ID, KEY_TYPE, MAKED_KEYS, DATETIME) VALUES (1002, 1, 1, '01.03.2026')");
+        Execute(m_database,
+                "INSERT INTO ARCH (ID, KEY_TYPE, MAKED_KEYS, DATETIME) VALUES (1003, 3, 2, '01.03.2026')");
+        Execute(m_database,
+                "INSERT INTO ARCH (ID, KEY_TYPE, MAKED_KEYS, DATETIME) VALUES (1004, 6, 0, '01.03.2026')");
         DataSet tStat(m_database.tr(), nullptr, ArchiveDataSets::Statistics());
         tStat.MacroByName("datetime").SetDefault();
         tStat.ParamByName("dtBegin").SetDateTime(QDateTime(QDate(2026, 3, 1), QTime(0, 0)));
@@ -213,8 +248,8 @@ private slots:
 
         const ReportTemplate layout = Template("StatOfDay.frf");
         ReportVariables variables = Defaults(layout);
-        for (const char* name : {"lAllWrite", "lAllErase", "lLimit", "lDallas", "lMetakom", "lMetakom1", "lMetakom2",
-                                 "lCyf", "lCyf1", "lCyf2", "lCyf3", "lTotalKeys"})
+        for (const char* name : {"lAllWrite", "lAllErase", "lLimit", "lDallas", "lMetakom", "lMetakom1",
+                                 "lMetakom2", "lCyf", "lCyf1", "lCyf2", "lCyf3", "lTotalKeys"})
             QVERIFY2(variables.Contains(name), name);
         for (const char* name : {"lMetakom1", "lMetakom2", "lCyf1", "lCyf2", "lCyf3"})
             QCOMPARE(variables.ExpressionOf(name), QStringLiteral("0"));
@@ -230,16 +265,44 @@ private slots:
         DataSetSource dbds(tStat, DataSetSource::Rows::AllRows);
         const PreparedReport report = Prepare(layout, "dbds", dbds, variables);
         SnapshotPages(report, "StatOfDay");
+        SnapshotPreview(report, "StatOfDay-window");
 
         QVERIFY(tStat.IsOpen()); // preparing opened the closed data set
         QCOMPARE(report.PageCount(), 1);
         const QStringList texts = PageTexts(report, 0);
-        const QStringList expected{"Статистика изготовления ключей", "Записано ключей за всё время", "1520",
-                                   "Стёрто ключей за всё время", "37", "Лимит записи", "нет", "Даллас", "5",
-                                   "Метаком", "2", "– инвертированный (Метаком-1)", "0",
-                                   "– неинвертированный (Метаком-2)", "2", "Цифрал", "0", "– Cyfral-1", "0",
-                                   "– Cyfral-2", "0", "– Cyfral-3", "0", "Всего", "7", "Dallas", "5", "Метаком-2", "2", "Cyfral-3",
-                                   "0", "Итого:", "7"};
+        const QStringList expected{"Статистика изготовления ключей",
+                                   "Записано ключей за всё время",
+                                   "1520",
+                                   "Стёрто ключей за всё время",
+                                   "37",
+                                   "Лимит записи",
+                                   "нет",
+                                   "Даллас",
+                                   "5",
+                                   "Метаком",
+                                   "2",
+                                   "– инвертированный (Метаком-1)",
+                                   "0",
+                                   "– неинвертированный (Метаком-2)",
+                                   "2",
+                                   "Цифрал",
+                                   "0",
+                                   "– Cyfral-1",
+                                   "0",
+                                   "– Cyfral-2",
+                                   "0",
+                                   "– Cyfral-3",
+                                   "0",
+                                   "Всего",
+                                   "7",
+                                   "Dallas",
+                                   "5",
+                                   "Метаком-2",
+                                   "2",
+                                   "Cyfral-3",
+                                   "0",
+                                   "Итого:",
+                                   "7"};
         QStringList trimmed;
         for (const QString& text : texts)
             trimmed << text.trimmed();
@@ -276,15 +339,17 @@ private slots:
         DataSetSource dbtPicture(tPicture, DataSetSource::Rows::AllRows);
         const PreparedReport report = Prepare(layout, "dbtPicture", dbtPicture, Defaults(layout));
         SnapshotPages(report, "CyfralList");
+        SnapshotPreview(report, "CyfralList-window");
 
         QCOMPARE(tPicture.CurrentRow(), ownersRow); // the Cyfral page keeps its row
         const QStringList texts = AllTexts(report);
         qsizetype last = -1;
         for (const char* text : {"Справочник ключей Цифрал", "Цифрал широкий", "Тип: Cyfral-1",
-                                    "Таблетка с широкой площадкой.", "Цифрал высокий", "Тип: Cyfral-2",
-                                    "Без картинки", "Тип: ", "Нет фото.", "Записей в справочнике: 3"}) {
+                                 "Таблетка с широкой площадкой.", "Цифрал высокий", "Тип: Cyfral-2",
+                                 "Без картинки", "Тип: ", "Нет фото.", "Записей в справочнике: 3"}) {
             const qsizetype at = texts.indexOf(QString::fromUtf8(text), last + 1);
-            QVERIFY2(at > last, qPrintable(QString::fromUtf8(text) + " missing or out of order in: " + texts.join(" | ")));
+            QVERIFY2(at > last, qPrintable(QString::fromUtf8(text) +
+                                           " missing or out of order in: " + texts.join(" | ")));
             last = at;
         }
         std::vector<QRectF> pictures;
@@ -325,8 +390,9 @@ private slots:
         process.start(pdftotext, {"-layout", pdf, "-"});
         QVERIFY(process.waitForFinished(30000));
         const QString text = QString::fromUtf8(process.readAllStandardOutput());
-        for (const char* expected : {"ТОВАРНЫЙ ЧЕК № 12345", "Домофонный ключ", "Dallas", "01 B8 1C 02 00 00 00 A2",
-                                     "99,50", "199,00", "Сто девяносто девять рублей 00 копеек", "Продавец"})
+        for (const char* expected :
+             {"ТОВАРНЫЙ ЧЕК № 12345", "Домофонный ключ", "Dallas", "01 B8 1C 02 00 00 00 A2", "99,50",
+              "199,00", "Сто девяносто девять рублей 00 копеек", "Продавец"})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     }
 };

@@ -28,8 +28,9 @@ private slots:
         QFile doc(qEnvironmentVariable("KRV_SOURCE_DIR") + "/report/TEMPLATES.md");
         QVERIFY(doc.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(doc.readAll());
-        const auto match = QRegularExpression("```xml\\n(.*?)```", QRegularExpression::DotMatchesEverythingOption)
-                               .match(text);
+        const auto match =
+            QRegularExpression("```xml\\n(.*?)```", QRegularExpression::DotMatchesEverythingOption)
+                .match(text);
         QVERIFY(match.hasMatch());
         const ReportTemplate layout = TemplateReader::Read(match.captured(1).toUtf8());
         QCOMPARE(layout.page.paper, QSizeF(148, 210));
@@ -40,21 +41,27 @@ private slots:
 
     void everyAttributeReads()
     {
-        const ReportTemplate layout = TemplateReader::Read(Wrap(
-            "\n"
-            "  <page size=\"custom\" width=\"80\" height=\"200\" orientation=\"landscape\" left=\"1\" top=\"2\" right=\"3\" bottom=\"4\"/>\n"
-            "  <variables><variable name=\"A\" value=\"1 + 2\"/><variable name=\"B\" value=\"'x'\"/></variables>\n"
-            "  <band type=\"data\" source=\"src\" height=\"7.5\" grow=\"true\">\n"
-            "    <text x=\"1\" y=\"2\" width=\"30\" height=\"4\" font=\"DejaVu Serif\" size=\"12.5\" bold=\"true\" italic=\"yes\" underline=\"1\"\n"
-            "          colour=\"#102030\" align=\"right\" valign=\"bottom\" wrap=\"true\" frame=\"left,bottom\" lineWidth=\"0.5\"\n"
-            "          lineColour=\"red\" background=\"#FFFF00\">\n"
-            "      Номер [NUMBER]\n"
-            "    </text>\n"
-            "    <picture x=\"0\" y=\"0\" width=\"20\" height=\"10\" field=\"PICTURE\" keepAspect=\"false\" frame=\"all\"/>\n"
-            "    <line x1=\"0\" y1=\"7\" x2=\"50\" y2=\"3\" lineWidth=\"1\" colour=\"blue\"/>\n"
-            "    <rect x=\"2\" y=\"3\" width=\"4\" height=\"5\" lineWidth=\"0.3\" lineColour=\"green\" background=\"none\"/>\n"
-            "  </band>\n"
-            "  <band type=\"pagefooter\" height=\"5\"/>\n"));
+        const ReportTemplate layout = TemplateReader::Read(
+            Wrap("\n"
+                 "  <page size=\"custom\" width=\"80\" height=\"200\" orientation=\"landscape\" left=\"1\" "
+                 "top=\"2\" right=\"3\" bottom=\"4\"/>\n"
+                 "  <variables><variable name=\"A\" value=\"1 + 2\"/><variable name=\"B\" "
+                 "value=\"'x'\"/></variables>\n"
+                 "  <band type=\"data\" source=\"src\" height=\"7.5\" grow=\"true\">\n"
+                 "    <text x=\"1\" y=\"2\" width=\"30\" height=\"4\" font=\"DejaVu Serif\" size=\"12.5\" "
+                 "bold=\"true\" italic=\"yes\" underline=\"1\"\n"
+                 "          colour=\"#102030\" align=\"right\" valign=\"bottom\" wrap=\"true\" "
+                 "frame=\"left,bottom\" lineWidth=\"0.5\"\n"
+                 "          lineColour=\"red\" background=\"#FFFF00\">\n"
+                 "      Номер [NUMBER]\n"
+                 "    </text>\n"
+                 "    <picture x=\"0\" y=\"0\" width=\"20\" height=\"10\" field=\"PICTURE\" "
+                 "keepAspect=\"false\" frame=\"all\"/>\n"
+                 "    <line x1=\"0\" y1=\"7\" x2=\"50\" y2=\"3\" lineWidth=\"1\" colour=\"blue\"/>\n"
+                 "    <rect x=\"2\" y=\"3\" width=\"4\" height=\"5\" lineWidth=\"0.3\" lineColour=\"green\" "
+                 "background=\"none\"/>\n"
+                 "  </band>\n"
+                 "  <band type=\"pagefooter\" height=\"5\"/>\n"));
         QCOMPARE(layout.page.paper, QSizeF(80, 200));
         QVERIFY(layout.page.landscape);
         QCOMPARE(layout.page.Size(), QSizeF(200, 80));
@@ -104,8 +111,9 @@ private slots:
 
     void defaultsWhereLeftOut()
     {
-        const ReportTemplate layout = TemplateReader::Read(
-            "<report><band type=\"title\" height=\"5\"><text x=\"0\" y=\"0\" width=\"5\" height=\"5\"/></band></report>");
+        const ReportTemplate layout =
+            TemplateReader::Read("<report><band type=\"title\" height=\"5\"><text x=\"0\" y=\"0\" "
+                                 "width=\"5\" height=\"5\"/></band></report>");
         QCOMPARE(layout.page.paper, QSizeF(210, 297));
         QVERIFY(!layout.page.landscape);
         QCOMPARE(layout.page.margins, QMarginsF(15, 10, 10, 10));
@@ -127,32 +135,34 @@ private slots:
         QTest::newRow("other root") << QByteArray("<template/>") << "элемента <report>";
         QTest::newRow("version 2") << QByteArray("<report version=\"2\"/>") << "версия 2 не поддерживается";
         QTest::newRow("unknown element") << Wrap("<table/>") << "строка 3: неизвестный элемент <table>";
-        QTest::newRow("unknown attribute") << Wrap("<page colour=\"red\"/>") << "у <page> нет атрибута colour";
+        QTest::newRow("unknown attribute")
+            << Wrap("<page colour=\"red\"/>") << "у <page> нет атрибута colour";
         QTest::newRow("paper size") << Wrap("<page size=\"A3\"/>") << "размер бумаги A4, A5 или custom";
-        QTest::newRow("custom without height") << Wrap("<page size=\"custom\" width=\"50\"/>")
-                                               << "нет обязательного атрибута height";
-        QTest::newRow("margins leave no room") << Wrap("<page size=\"A5\" left=\"100\" right=\"100\"/>")
-                                               << "поля не оставляют места";
-        QTest::newRow("band without type") << Wrap("<band height=\"5\"/>") << "нет обязательного атрибута type";
-        QTest::newRow("band of unknown type") << Wrap("<band type=\"header\" height=\"5\"/>")
-                                              << "неверное значение type=\"header\"";
-        QTest::newRow("data band without source") << Wrap("<band type=\"data\" height=\"5\"/>")
-                                                  << "полосе данных нужен source";
+        QTest::newRow("custom without height")
+            << Wrap("<page size=\"custom\" width=\"50\"/>") << "нет обязательного атрибута height";
+        QTest::newRow("margins leave no room")
+            << Wrap("<page size=\"A5\" left=\"100\" right=\"100\"/>") << "поля не оставляют места";
+        QTest::newRow("band without type")
+            << Wrap("<band height=\"5\"/>") << "нет обязательного атрибута type";
+        QTest::newRow("band of unknown type")
+            << Wrap("<band type=\"header\" height=\"5\"/>") << "неверное значение type=\"header\"";
+        QTest::newRow("data band without source")
+            << Wrap("<band type=\"data\" height=\"5\"/>") << "полосе данных нужен source";
         QTest::newRow("source on a title") << Wrap("<band type=\"title\" source=\"x\" height=\"5\"/>")
                                            << "source бывает только у полосы данных";
-        QTest::newRow("height not a number") << Wrap("<band type=\"title\" height=\"ten\"/>")
-                                             << "height должен быть числом от 0 до 2000";
-        QTest::newRow("negative width")
-            << Wrap("<band type=\"title\" height=\"5\"><text x=\"0\" y=\"0\" width=\"-1\" height=\"1\"/></band>")
-            << "width должен быть числом";
-        QTest::newRow("not finite")
-            << Wrap("<band type=\"title\" height=\"5\"><text x=\"nan\" y=\"0\" width=\"1\" height=\"1\"/></band>")
-            << "x должен быть числом";
+        QTest::newRow("height not a number")
+            << Wrap("<band type=\"title\" height=\"ten\"/>") << "height должен быть числом от 0 до 2000";
+        QTest::newRow("negative width") << Wrap("<band type=\"title\" height=\"5\"><text x=\"0\" y=\"0\" "
+                                                "width=\"-1\" height=\"1\"/></band>")
+                                        << "width должен быть числом";
+        QTest::newRow("not finite") << Wrap("<band type=\"title\" height=\"5\"><text x=\"nan\" y=\"0\" "
+                                            "width=\"1\" height=\"1\"/></band>")
+                                    << "x должен быть числом";
         QTest::newRow("text without place") << Wrap("<band type=\"title\" height=\"5\"><text>a</text></band>")
                                             << "нет обязательного атрибута x";
-        QTest::newRow("element inside a text")
-            << Wrap("<band type=\"title\" height=\"5\"><text x=\"0\" y=\"0\" width=\"1\" height=\"1\"><b/></text></band>")
-            << "строка";
+        QTest::newRow("element inside a text") << Wrap("<band type=\"title\" height=\"5\"><text x=\"0\" "
+                                                       "y=\"0\" width=\"1\" height=\"1\"><b/></text></band>")
+                                               << "строка";
         QTest::newRow("bad colour")
             << Wrap("<band type=\"title\" height=\"5\"><rect x=\"0\" y=\"0\" width=\"1\" height=\"1\" "
                     "background=\"mauvish\"/></band>")
@@ -163,14 +173,14 @@ private slots:
             << "неверная сторона рамки «middle»";
         QTest::newRow("bad flag") << Wrap("<band type=\"title\" height=\"5\" grow=\"maybe\"/>")
                                   << "grow должен быть true или false";
-        QTest::newRow("picture without field")
-            << Wrap("<band type=\"title\" height=\"5\"><picture x=\"0\" y=\"0\" width=\"1\" height=\"1\"/></band>")
-            << "у <picture> нет поля field";
-        QTest::newRow("duplicate variable")
-            << Wrap("<variables><variable name=\"a\" value=\"1\"/><variable name=\"A\" value=\"2\"/></variables>")
-            << "переменная A объявлена дважды";
-        QTest::newRow("variable without name") << Wrap("<variables><variable value=\"1\"/></variables>")
-                                               << "у переменной нет имени";
+        QTest::newRow("picture without field") << Wrap("<band type=\"title\" height=\"5\"><picture x=\"0\" "
+                                                       "y=\"0\" width=\"1\" height=\"1\"/></band>")
+                                               << "у <picture> нет поля field";
+        QTest::newRow("duplicate variable") << Wrap("<variables><variable name=\"a\" value=\"1\"/><variable "
+                                                    "name=\"A\" value=\"2\"/></variables>")
+                                            << "переменная A объявлена дважды";
+        QTest::newRow("variable without name")
+            << Wrap("<variables><variable value=\"1\"/></variables>") << "у переменной нет имени";
         QTest::newRow("text outside an element") << Wrap("hello") << "текст вне элемента";
         QTest::newRow("DTD") << QByteArray("<!DOCTYPE report [<!ENTITY a \"aaaa\">]><report/>")
                              << "объявления DTD не допускаются";
