@@ -8,8 +8,10 @@ class OperatorPrompts
 {
 public:
     virtual ~OperatorPrompts() = default;
-    virtual void warning(const QString& text) = 0;     // warning icon, OK
-    virtual void error(const QString& text) = 0;       // error icon, OK (the standard error box)
+    virtual void warning(const QString& text) = 0; // warning icon, OK
+    virtual void error(const QString& text) = 0;   // error icon, OK (the standard error box)
+    // An error box with a title of its own, for a component that names its boxes itself.
+    virtual void titledError(const QString& title, const QString& text) = 0;
     virtual void information(const QString& text) = 0; // information icon, OK
     virtual void message(const QString& text) = 0;     // plain box, OK
     virtual bool confirm(const QString& text) = 0;     // question, OK and Cancel; true only for OK

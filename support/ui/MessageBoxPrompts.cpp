@@ -11,9 +11,9 @@
 namespace {
 
 int ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
-            QMessageBox::StandardButtons buttons)
+            QMessageBox::StandardButtons buttons, const QString& title = MessageBoxPrompts::boxTitle())
 {
-    QMessageBox box(icon, MessageBoxPrompts::boxTitle(), text, buttons, parent);
+    QMessageBox box(icon, title, text, buttons, parent);
     box.setDefaultButton(QMessageBox::Ok);
     return box.exec();
 }
@@ -34,6 +34,11 @@ void MessageBoxPrompts::warning(const QString& text)
 void MessageBoxPrompts::error(const QString& text)
 {
     ShowBox(m_parent, QMessageBox::Critical, text, QMessageBox::Ok);
+}
+
+void MessageBoxPrompts::titledError(const QString& title, const QString& text)
+{
+    ShowBox(m_parent, QMessageBox::Critical, text, QMessageBox::Ok, title);
 }
 
 void MessageBoxPrompts::information(const QString& text)

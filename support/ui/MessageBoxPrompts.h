@@ -15,6 +15,7 @@ public:
 
     void warning(const QString& text) override;
     void error(const QString& text) override;
+    void titledError(const QString& title, const QString& text) override;
     void information(const QString& text) override;
     void message(const QString& text) override;
     bool confirm(const QString& text) override;

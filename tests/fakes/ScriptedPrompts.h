@@ -1,6 +1,7 @@
 #pragma once
-// Operator prompts for tests: records every box as "kind: text" and answers
-// confirmations and file dialogs from queues (OK and an empty name when a queue is empty).
+// Operator prompts for tests: records every box as "kind: text" ("error [title]: text"
+// for a titled error) and answers confirmations and file dialogs from queues (OK and an
+// empty name when a queue is empty).
 
 #include "support/OperatorPrompts.h"
 
@@ -11,6 +12,10 @@ class ScriptedPrompts : public OperatorPrompts
 public:
     void warning(const QString& text) override { asked << "warning: " + text; }
     void error(const QString& text) override { asked << "error: " + text; }
+    void titledError(const QString& title, const QString& text) override
+    {
+        asked << "error [" + title + "]: " + text;
+    }
     void information(const QString& text) override { asked << "information: " + text; }
     void message(const QString& text) override { asked << "message: " + text; }
     bool confirm(const QString& text) override

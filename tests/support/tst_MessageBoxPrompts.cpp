@@ -101,6 +101,17 @@ private slots:
         QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     }
 
+    void titledError_showsItsOwnTitle()
+    {
+        SeenBox seen;
+        AnswerBox(seen, QMessageBox::Ok);
+        m_prompts.titledError(QStringLiteral("Ошибка"), QStringLiteral("Неверный FRF формат"));
+        QCOMPARE(int(seen.icon), int(QMessageBox::Critical));
+        QCOMPARE(seen.title, QStringLiteral("Ошибка"));
+        QCOMPARE(seen.text, QStringLiteral("Неверный FRF формат"));
+        QCOMPARE(seen.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    }
+
     void confirmIsTrueOnlyForOk_data()
     {
         QTest::addColumn<int>("answer");
