@@ -28,7 +28,6 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -68,11 +67,14 @@ QImage Photograph(quint32 seed)
     constexpr int Width = 2048;
     constexpr int Height = 1536;
     QImage image(Width, Height, QImage::Format_RGB32);
-    QRandomGenerator random(seed);
+    quint32 state = seed * 2654435761u + 1; // xorshift: fast, and the same pictures in every run
     for (int y = 0; y < Height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < Width; ++x) {
-            const int noise = int(random.bounded(25u)) - 12;
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const int noise = int(state % 25) - 12;
             line[x] = qRgb(qBound(0, x * 255 / Width + noise, 255), qBound(0, y * 255 / Height + noise, 255),
                            qBound(0, (x + y) * 255 / (Width + Height) - noise, 255));
         }
