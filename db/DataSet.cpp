@@ -152,6 +152,7 @@ void DataSet::CheckBrowseMode()
 {
     if (!IsEditing())
         return;
+    UpdateRecord();
     if (m_modified)
         Post();
     else
@@ -380,11 +381,18 @@ void DataSet::Edit()
     emit afterEdit();
 }
 
+void DataSet::UpdateRecord()
+{
+    if (IsEditing())
+        emit updateRecord();
+}
+
 void DataSet::Post()
 {
     RequireOpen();
     if (!IsEditing())
         return;
+    UpdateRecord();
     Transaction& writer = Writer();
     Fb::Row row = m_buffer;
     const bool inserting = m_state == DataSetState::Insert;

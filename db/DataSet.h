@@ -26,7 +26,9 @@
 //
 // The signals named after the events (afterEdit, afterScroll, newRecord, afterInsert,
 // afterPost, afterCancel, afterDelete) are for the page units; the row signals below
-// them are for grid models.
+// them are for grid models. updateRecord asks the controls bound to a field to write
+// a value they still hold (a pasted picture) into the edited row: Post and every move
+// off an edited row ask first, so nothing an operator did in a control is lost.
 
 #include "db/Database.h"
 #include "db/Field.h"
@@ -114,6 +116,8 @@ public:
     void Cancel();
     void Delete();
     bool IsModified() const { return m_modified; }
+    // Emits updateRecord while a row is being edited or inserted.
+    void UpdateRecord();
 
     // Fields of the current row (of the row being edited or inserted).
     int FieldCount() const { return int(m_columns.size()); }
@@ -147,6 +151,7 @@ signals:
     void afterCancel();
     void afterDelete();
     void stateChanged(DataSetState state);
+    void updateRecord();
 
     // For grid models: the held rows change.
     void rowsAboutToBeReset();

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -88,6 +89,7 @@ private slots:
     void insert_goesBeforeTheCurrentRow_appendAfterTheLast();
     void leavingARow_postsItWhenModified_andDropsAnUntouchedNewRow();
     void events_followTheStates();
+    void valueHeldByABoundControl_isWrittenBeforeAPostOrAMove();
     void close_dropsAnUnpostedEdit();
     void readOnlyDataSets_refuseChanges();
     void missingFile_failsWithTheClientsText_andLaterActionsFailClearly();
@@ -663,6 +665,48 @@ void DataSetTest::events_followTheStates()
                                   "afterCancel", "afterEdit", "afterPost", "afterDelete", "afterScroll"}));
     QCOMPARE(states.size(), 6); // insert, browse, edit, browse, edit, browse
     QCOMPARE(states.last().first().value<DataSetState>(), DataSetState::Browse);
+}
+
+void DataSetTest::valueHeldByABoundControl_isWrittenBeforeAPostOrAMove()
+{
+    FreshDatabase file;
+    ArchiveDatabase database;
+    database.Open(file.Path());
+    DataSet& t = database.t();
+    AddKey(t, "0100000000000000", 1, 0, March1, "first");
+    AddKey(t, "0200000000000000", 1, 0, March1, "second");
+    // A control that still holds a comment typed into it, as a picture control holds
+    // a pasted picture until the row is written.
+    QString held;
+    int asked = 0;
+    connect(&t, &DataSet::updateRecord, this, [&] {
+        ++asked;
+        if (!held.isEmpty())
+            t.FieldByName("COMMENT").SetString(std::exchange(held, QString()));
+    });
+
+    t.UpdateRecord(); // browsing: there is no row to write into
+    QCOMPARE(asked, 0);
+
+    t.First();
+    t.Edit();
+    held = "posted";
+    t.Post();
+    QCOMPARE(asked, 1);
+    QCOMPARE(Scalar(database.tr(), "SELECT COUNT(*) FROM ARCH WHERE COMMENT = 'posted'").toInt(), 1);
+
+    // An edit the data set itself has not seen changed is posted on a move all the same.
+    t.Edit();
+    held = "moved";
+    t.Next();
+    QCOMPARE(asked, 3); // the move asks, then its post asks again (nothing is left to write)
+    QCOMPARE(t.State(), DataSetState::Browse);
+    QCOMPARE(Scalar(database.tr(), "SELECT COUNT(*) FROM ARCH WHERE COMMENT = 'moved'").toInt(), 1);
+
+    // Cancel drops the edit without asking.
+    t.Edit();
+    t.Cancel();
+    QCOMPARE(asked, 3);
 }
 
 void DataSetTest::close_dropsAnUnpostedEdit()
