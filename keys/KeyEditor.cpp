@@ -117,7 +117,10 @@ bool KeyEditor::Edit1KeyPress(int n, QKeyEvent* key)
         return true;
     if (upper == key->text())
         return false;
-    edit(n)->insert(upper);
+    // The box's own insert does not look at read-only: outside create mode a lower-case
+    // letter must change nothing, as every other key does there.
+    if (!edit(n)->isReadOnly())
+        edit(n)->insert(upper);
     return true;
 }
 

@@ -189,6 +189,34 @@ private slots:
         QCOMPARE(w.edit(4)->text(), QString("12"));
     }
 
+    // Outside create mode no keystroke may change a box, whatever is selected in it:
+    // lower-case hex letters (which the editor types in upper case itself) included.
+    void readOnlyBoxes_keepTheirCode_whateverIsTypedOverASelection_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("lower-case hex letter") << "a";
+        QTest::newRow("upper-case hex letter") << "B";
+        QTest::newRow("digit") << "7";
+        QTest::newRow("lower-case letters and digits") << "f3";
+    }
+    void readOnlyBoxes_keepTheirCode_whateverIsTypedOverASelection()
+    {
+        QFETCH(QString, typed);
+        EditorWindow w;
+        QVERIFY(w.ready);
+        w.editor->ShowKeyCode(Bytes("0000000001B81C02"));
+        w.editor->SetCodeBoxesEditable(false);
+        const QString before = w.boxes();
+        for (int n = 2; n <= 8; ++n) {
+            w.edit(n)->setFocus();
+            w.edit(n)->selectAll();
+            w.type(typed);
+            w.press(Qt::Key_Backspace);
+            w.press(Qt::Key_Delete);
+        }
+        QCOMPARE(w.boxes(), before);
+    }
+
     void oddBox_takeEditorCode_throwsMessage7_andKeepsTheBoxes()
     {
         EditorWindow w;
