@@ -14,7 +14,20 @@
 #include "support/ui/QtSoundPlayer.h"
 
 #include <QApplication>
-#include <QTimer>
+
+namespace {
+
+// The termination signals' handlers are in force before any library of the program
+// runs its own start-up code, so a signal at any moment of start-up is kept for the
+// event loop.
+void InstallShutdownSignals(int, char**, char**)
+{
+    ShutdownSignals::InstallEarly();
+}
+[[gnu::used, gnu::section(".preinit_array")]] void (*const g_installShutdownSignals)(int, char**, char**) =
+    &InstallShutdownSignals;
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -23,8 +36,9 @@ int main(int argc, char* argv[])
     if (instance.ActivateRunningInstance())
         return 0;
 
+    // The application's title. No display name is set: Qt would append it to every
+    // window title.
     QApplication::setApplicationName("KRV-B7");
-    QApplication::setApplicationDisplayName("KRV-B7");
     ShutdownSignals shutdownSignals;
 
     SystemTiming timing;
@@ -33,8 +47,23 @@ int main(int argc, char* argv[])
     QtSerialLink link;
     DialogSerialSetupPrompt setupPrompt;
     QtSoundPlayer sound([] { QApplication::beep(); });
-    ProgramServices services{
-        QCoreApplication::applicationFilePath(), &timing, &clock, &prompts, &link, &setupPrompt, &sound};
+    ProgramServices services{QCoreApplication::applicationFilePath(), &timing, &clock, &prompts, &link, &setupPrompt,
+                             &sound};
+
+    // A termination signal ends the program at whatever moment it comes: no box waits
+    // for an answer any more, the window closes as the operator's close would (once it
+    // is shown), and every event loop running ends, those of open boxes and dialogs
+    // included. Before the window exists, the window is then never shown.
+    TfmDOZEDIVMain* window = nullptr;
+    bool ending = false;
+    QObject::connect(&shutdownSignals, &ShutdownSignals::shutdownRequested, &app, [&] {
+        ending = true;
+        prompts.SetEnding();
+        setupPrompt.SetEnding();
+        if (window && window->isVisible())
+            window->close();
+        QApplication::exit(0);
+    });
 
     std::unique_ptr<TfmDOZEDIVMain> created;
     try {
@@ -43,31 +72,20 @@ int main(int argc, char* argv[])
         // A language file that lacks entries and cannot be written stops the program
         // before its window is shown.
         prompts.error(QString::fromStdString(e.what()));
-        return 1;
+        return ending ? 0 : 1;
     }
-    TfmDOZEDIVMain& window = *created;
-    app.setGuard(&window.guard());
-    ShutdownSignals::Install();
-    QObject::connect(&instance, &SingleInstance::activationRequested, &window,
-                     [&window] { BringToFront(&window); });
-    QObject::connect(&shutdownSignals, &ShutdownSignals::shutdownRequested, &window, [&window] {
-        // A termination signal closes the window as the operator would; an open box
-        // or dialog is closed first so that nothing holds the close up.
-        for (int i = 0; i < 16 && QApplication::activeModalWidget(); ++i)
-            QApplication::activeModalWidget()->close();
-        window.close();
-        QApplication::quit();
-    });
+    window = created.get();
+    app.setGuard(&window->guard());
+    QObject::connect(&instance, &SingleInstance::activationRequested, window, [window] { BringToFront(window); });
 
-    if (window.withdrawn()) {
-        // Start-up could not reach the device: the window is never shown and the
-        // program ends once the loop starts.
-        QTimer::singleShot(0, &app, &QApplication::quit);
-    } else {
-        window.show();
-    }
-    const int result = QApplication::exec();
-    window.Shutdown();
+    // Start-up could not reach the device (the window is withdrawn) or the program was
+    // asked to end meanwhile: the window is never shown and the loop is not entered.
+    int result = 0;
+    if (!window->withdrawn() && !ending)
+        window->show();
+    if (window->isVisible() && !ending)
+        result = QApplication::exec();
+    window->Shutdown();
     app.setGuard(nullptr);
-    return result;
+    return ending ? 0 : result;
 }

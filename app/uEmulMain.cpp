@@ -1,6 +1,7 @@
 #include "app/uEmulMain.h"
 
 #include "app/FormStorage.h"
+#include "app/ShutdownSignals.h"
 #include "archive/ArchiveList.h"
 #include "archive/KeyArchive.h"
 #include "db/ArchiveDatabase.h"
@@ -65,6 +66,10 @@ QString SettingsFileOf(const QString& executablePath)
 TfmDOZEDIVMain::TfmDOZEDIVMain(const ProgramServices& services, QWidget* parent)
     : QMainWindow(parent), m_services(services), m_guard(*services.prompts, MessageTextSource())
 {
+    // Until the window is created and shown, what the device sends waits in the link:
+    // a box of the start-up runs the event loop, and a key read then would reach units
+    // that cannot act on it yet.
+    m_services.link->HoldInput(true);
     setObjectName("fmDOZEDIVMain");
     setWindowTitle("KRV-B7");
     setFont(QFont("MS Sans Serif", 8));
@@ -288,7 +293,9 @@ void TfmDOZEDIVMain::FormCreate()
         m_settingsFile);
 
     // A database that cannot be opened stops creation here: the error is shown and
-    // the window comes up with empty lists.
+    // the window comes up with empty lists. The first attach installs the client's own
+    // signal handlers, which the shield replaces with the program's again.
+    const ShutdownSignals::Shield shield;
     m_database->Open(QDir(m_programDir).filePath("data/archive.gdb"));
 }
 
@@ -325,6 +332,7 @@ void TfmDOZEDIVMain::showEvent(QShowEvent* event)
         return;
     m_shown = true;
     m_guard.Run([this] { FormShow(); });
+    m_services.link->HoldInput(false);
 }
 
 void TfmDOZEDIVMain::FormShow()
@@ -367,6 +375,8 @@ void TfmDOZEDIVMain::Shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    // From here on nothing the device sends is taken: the port closes in a moment.
+    m_services.link->HoldInput(true);
     m_guard.Run([this] {
         if (m_storage)
             m_storage->SaveOnDestroy();

@@ -169,7 +169,9 @@ QByteArray QtSerialLink::Read(int count)
 
 void QtSerialLink::onReadyRead()
 {
-    if (m_notifyQueued)
+    // Held bytes stay in the port's queue (and, once it is full, in the system's) until
+    // the input is released.
+    if (m_notifyQueued || InputHeld())
         return;
     m_notifyQueued = true;
     QMetaObject::invokeMethod(this, &QtSerialLink::notify, Qt::QueuedConnection);
@@ -178,7 +180,7 @@ void QtSerialLink::onReadyRead()
 void QtSerialLink::notify()
 {
     m_notifyQueued = false;
-    if (!Connected())
+    if (!Connected() || InputHeld())
         return;
     const qint64 waiting = m_port.bytesAvailable();
     if (waiting <= 0)

@@ -29,6 +29,7 @@ public:
 
 protected:
     void ApplyLineSettings() override;
+    void AnnounceWaiting() override { onReadyRead(); }
 
 private:
     void onReadyRead();

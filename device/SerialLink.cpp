@@ -14,3 +14,12 @@ void SerialLink::ApplySettings(const SerialSettings& settings)
     else if (Connected() && lineChanged)
         ApplyLineSettings();
 }
+
+void SerialLink::HoldInput(bool held)
+{
+    if (m_inputHeld == held)
+        return;
+    m_inputHeld = held;
+    if (!held)
+        AnnounceWaiting();
+}

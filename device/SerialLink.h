@@ -29,6 +29,14 @@ public:
     // Up to count bytes already waiting, without waiting for more.
     virtual QByteArray Read(int count) = 0;
 
+    // While input is held, received bytes wait in the link and rxChar() is not emitted;
+    // releasing announces the bytes that came meanwhile. The window holds the device's
+    // input until it is fully created and again from its shutdown on, so no unit hears
+    // the device when it cannot act on what it hears (and nothing unhandled is
+    // acknowledged). A link starts with its input not held.
+    void HoldInput(bool held);
+    bool InputHeld() const { return m_inputHeld; }
+
     const SerialSettings& Settings() const { return m_settings; }
     // Applies new settings as one change. While open, a new port name closes and
     // reopens the link (afterClose, afterOpen; nothing is sent; throws like Open when
@@ -45,7 +53,10 @@ signals:
 protected:
     // Applies the line settings to an open port; throws OperatorError on failure.
     virtual void ApplyLineSettings() = 0;
+    // Input is no longer held: announce the bytes waiting, if any.
+    virtual void AnnounceWaiting() = 0;
 
 private:
     SerialSettings m_settings;
+    bool m_inputHeld = false;
 };

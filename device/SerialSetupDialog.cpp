@@ -81,6 +81,8 @@ QStringList AvailablePortNames()
 
 std::optional<SerialSettings> DialogSerialSetupPrompt::ShowSetupDialog(const SerialSettings& current)
 {
+    if (m_ending)
+        return std::nullopt;
     SerialSetupDialog dialog(current, AvailablePortNames(), m_parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -48,7 +48,10 @@ class DialogSerialSetupPrompt : public SerialSetupPrompt
 public:
     explicit DialogSerialSetupPrompt(QWidget* parent = nullptr) : m_parent(parent) {}
     std::optional<SerialSettings> ShowSetupDialog(const SerialSettings& current) override;
+    // The program ends on a termination signal: the dialog is not offered any more.
+    void SetEnding() { m_ending = true; }
 
 private:
     QWidget* m_parent;
+    bool m_ending = false;
 };

@@ -8,17 +8,15 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
-namespace {
-
-int ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
-            QMessageBox::StandardButtons buttons, const QString& title = MessageBoxPrompts::boxTitle())
+int MessageBoxPrompts::ShowBox(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
+                               const QString& title)
 {
-    QMessageBox box(icon, title, text, buttons, parent);
+    if (m_ending)
+        return QMessageBox::Cancel;
+    QMessageBox box(icon, title.isNull() ? boxTitle() : title, text, buttons, m_parent);
     box.setDefaultButton(QMessageBox::Ok);
     return box.exec();
 }
-
-} // namespace
 
 QString MessageBoxPrompts::boxTitle()
 {
@@ -28,37 +26,39 @@ QString MessageBoxPrompts::boxTitle()
 
 void MessageBoxPrompts::warning(const QString& text)
 {
-    ShowBox(m_parent, QMessageBox::Warning, text, QMessageBox::Ok);
+    ShowBox(QMessageBox::Warning, text, QMessageBox::Ok);
 }
 
 void MessageBoxPrompts::error(const QString& text)
 {
-    ShowBox(m_parent, QMessageBox::Critical, text, QMessageBox::Ok);
+    ShowBox(QMessageBox::Critical, text, QMessageBox::Ok);
 }
 
 void MessageBoxPrompts::titledError(const QString& title, const QString& text)
 {
-    ShowBox(m_parent, QMessageBox::Critical, text, QMessageBox::Ok, title);
+    ShowBox(QMessageBox::Critical, text, QMessageBox::Ok, title);
 }
 
 void MessageBoxPrompts::information(const QString& text)
 {
-    ShowBox(m_parent, QMessageBox::Information, text, QMessageBox::Ok);
+    ShowBox(QMessageBox::Information, text, QMessageBox::Ok);
 }
 
 void MessageBoxPrompts::message(const QString& text)
 {
-    ShowBox(m_parent, QMessageBox::NoIcon, text, QMessageBox::Ok);
+    ShowBox(QMessageBox::NoIcon, text, QMessageBox::Ok);
 }
 
 bool MessageBoxPrompts::confirm(const QString& text)
 {
-    return ShowBox(m_parent, QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel) ==
+    return ShowBox(QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel) ==
            QMessageBox::Ok;
 }
 
 QString MessageBoxPrompts::openFileName(const QString& title, const QString& filter)
 {
+    if (m_ending)
+        return {};
     QFileDialog dialog(m_parent, title, QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -70,6 +70,8 @@ QString MessageBoxPrompts::openFileName(const QString& title, const QString& fil
 QString MessageBoxPrompts::saveFileName(const QString& startFolder, const QString& filter,
                                         const QString& defaultSuffix)
 {
+    if (m_ending)
+        return {};
     QFileDialog dialog(m_parent, QString(), startFolder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

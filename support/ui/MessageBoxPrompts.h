@@ -5,6 +5,8 @@
 
 #include "support/OperatorPrompts.h"
 
+#include <QMessageBox>
+
 class QWidget;
 
 class MessageBoxPrompts : public OperatorPrompts
@@ -27,6 +29,17 @@ public:
     // none.
     static QString boxTitle();
 
+    // Once the program ends on a termination signal, no box waits for an answer that
+    // nobody will give: boxes are not shown, a question counts as Cancel and a file
+    // dialog as cancelled.
+    void SetEnding() { m_ending = true; }
+
 private:
+    // The box's answer; Cancel, without a box, once the program is ending. A null title
+    // stands for boxTitle().
+    int ShowBox(QMessageBox::Icon icon, const QString& text, QMessageBox::StandardButtons buttons,
+                const QString& title = QString());
+
     QWidget* m_parent;
+    bool m_ending = false;
 };

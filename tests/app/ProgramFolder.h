@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 struct ProgramFolder
 {
     QTemporaryDir dir;
@@ -21,22 +23,30 @@ struct ProgramFolder
     // Copies the installed program folder and starts the simulator; false on failure.
     bool prepare()
     {
-        if (!dir.isValid() || !CopyTree(KRV_STAGE_DIR, dir.path()) || !simulator.start())
-            return false;
-        QFile ini(path("krv-b7.ini"));
-        if (!ini.open(QIODevice::WriteOnly))
-            return false;
-        ini.write("[cp]\r\nPort=" + simulator.slavePath().toUtf8() + "\r\n");
-        return true;
+        return dir.isValid() && CopyTree(KRV_STAGE_DIR, dir.path()) && simulator.start() &&
+               setPort(simulator.slavePath());
     }
 
-    void start(QProcess& process) const
+    // Starts the program; on the offscreen platform unless an environment (a virtual
+    // display's) is given.
+    void start(QProcess& process, QProcessEnvironment env = {}) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        if (env.isEmpty()) {
+            env = QProcessEnvironment::systemEnvironment();
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+        }
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(dir.path());
         process.start(path("krv-b7"), {});
+    }
+    // Points the settings file at another port (a missing one, say).
+    bool setPort(const QString& port)
+    {
+        QFile ini(path("krv-b7.ini"));
+        if (!ini.open(QIODevice::WriteOnly))
+            return false;
+        ini.write("[cp]\r\nPort=" + port.toUtf8() + "\r\n");
+        return true;
     }
 
     QByteArray settings() const
@@ -53,6 +63,11 @@ private:
             const QString source = it.next();
             const QString target = QDir(to).filePath(QDir(from).relativeFilePath(source));
             QDir().mkpath(QFileInfo(target).absolutePath());
+            // The programs are never written: a hard link spares copying them for every
+            // test (a symbolic one would move the program folder to where it points).
+            const bool program = QFileInfo(source).isExecutable();
+            if (program && ::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
+                continue;
             if (!QFile::copy(source, target))
                 return false;
             QFile::setPermissions(target, QFile::permissions(source) | QFile::WriteOwner);

@@ -1,7 +1,7 @@
 #pragma once
 // Serial link for unit tests. Feeds: inject() puts a received piece in the input
-// queue and announces it with rxChar() at once, as the real link does on the
-// user-interface thread. Records: every Write while open, in order. Open can be made
+// queue and announces it with rxChar() at once (unless the input is held), as the real
+// link does on the user-interface thread. Records: every Write while open, in order. Open can be made
 // to fail with a given error text, and writes to fail from a given moment, as a
 // vanished port would.
 
@@ -49,12 +49,15 @@ public:
     }
 
     // A piece the device sent; an empty piece still notifies (a notification that
-    // finds no bytes).
+    // finds no bytes). While the input is held the piece waits, announced on release.
     void inject(const QByteArray& piece)
     {
         m_input.append(piece);
-        emit rxChar(int(piece.size()));
+        if (!InputHeld())
+            emit rxChar(int(piece.size()));
     }
+    // Bytes received and not read yet.
+    qsizetype waiting() const { return m_input.size(); }
     // Everything written, joined.
     QByteArray written() const { return writes.join(); }
 
@@ -66,6 +69,11 @@ public:
 
 protected:
     void ApplyLineSettings() override { ++lineChanges; }
+    void AnnounceWaiting() override
+    {
+        if (!m_input.isEmpty())
+            emit rxChar(int(m_input.size()));
+    }
 
 private:
     bool m_open = false;

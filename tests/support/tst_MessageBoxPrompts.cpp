@@ -230,6 +230,33 @@ private slots:
         QCOMPARE(seen.icon, QMessageBox::Warning);
         QVERIFY2(seen.text.contains(QDir::toNativeSeparators(missingFolder)), qPrintable(seen.text));
     }
+
+    // Once the program ends on a termination signal nobody answers boxes any more: none
+    // is shown, a question counts as Cancel and a file dialog as cancelled.
+    void endingProgram_showsNoBoxAndAnswersCancel()
+    {
+        MessageBoxPrompts prompts;
+        prompts.SetEnding();
+        int shown = 0;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++shown;
+                modal->close();
+            }
+        });
+        watch.start(10);
+        prompts.warning(QStringLiteral("a warning"));
+        prompts.error(QStringLiteral("an error"));
+        prompts.titledError(QStringLiteral("Ошибка"), QStringLiteral("an error"));
+        prompts.information(QStringLiteral("a note"));
+        prompts.message(QStringLiteral("a message"));
+        QVERIFY(!prompts.confirm(QStringLiteral("a question")));
+        QCOMPARE(prompts.openFileName(QStringLiteral("Open"), QString()), QString());
+        QCOMPARE(prompts.saveFileName(QDir::tempPath(), QString(), QStringLiteral("gdb")), QString());
+        QTest::qWait(50);
+        QCOMPARE(shown, 0);
+    }
 };
 
 QTEST_MAIN(TestMessageBoxPrompts)
