@@ -7,7 +7,7 @@ packages=(
   libqt6sql6 libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   libjpeg62-turbo-dev libbenchmark-dev
-  xvfb xauth socat poppler-utils
+  xvfb xauth xdotool socat poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do
