@@ -25,7 +25,7 @@ constexpr int ShowMaximized = 3;
 // Placement flag: a minimised window comes back maximised.
 constexpr int RestoreToMaximized = 2;
 
-std::optional<QString> Read(const IniFile& ini, const QString& key)
+std::optional<QString> Read(const IniDocument& ini, const QString& key)
 {
     if (!ini.hasKey(Vars, key))
         return std::nullopt;
@@ -56,7 +56,7 @@ bool OnSomeScreen(const QRect& rect)
     return false;
 }
 
-void RestoreChecked(const IniFile& ini, const QString& key, QCheckBox* box)
+void RestoreChecked(const IniDocument& ini, const QString& key, QCheckBox* box)
 {
     const std::optional<QString> value = Read(ini, key);
     if (!value)
@@ -69,7 +69,7 @@ void RestoreChecked(const IniFile& ini, const QString& key, QCheckBox* box)
 
 // The stored item of a group; unparsable counts as 0. An item the group does not
 // have is ignored, so a group never ends up with nothing selected.
-std::optional<int> StoredItem(const IniFile& ini, const QString& key, const RadioGroup* group)
+std::optional<int> StoredItem(const IniDocument& ini, const QString& key, const RadioGroup* group)
 {
     if (!ini.hasKey(Vars, key))
         return std::nullopt;
@@ -88,7 +88,7 @@ template <typename F> void Swallowing(F&& action)
     }
 }
 
-void RestoreLangFileName(const IniFile& ini, const QString& key, TsmlLangRes* component)
+void RestoreLangFileName(const IniDocument& ini, const QString& key, TsmlLangRes* component)
 {
     const std::optional<QString> value = Read(ini, key);
     if (!value)
@@ -119,14 +119,15 @@ void FormStorage::Restore()
     // Marked first: a section that asks for no restore is still saved at close, so it
     // holds the operator's settings again from the next run on.
     m_restored = true;
-    const IniFile ini(m_settingsFile);
+    // The file is read once for the whole restore.
+    const IniDocument ini = IniFile(m_settingsFile).Read();
     if (ini.readInteger(Vars, QStringLiteral("FormVersion"), 0) < 0)
         return;
     RestorePlacement(ini);
     RestoreValues(ini);
 }
 
-void FormStorage::RestorePlacement(const IniFile& ini)
+void FormStorage::RestorePlacement(const IniDocument& ini)
 {
     const int pixelsPerInch = m_window.logicalDpiY();
     const bool placed =
@@ -158,7 +159,7 @@ void FormStorage::RestorePlacement(const IniFile& ini)
     m_window.setWindowState(state);
 }
 
-void FormStorage::RestoreValues(const IniFile& ini)
+void FormStorage::RestoreValues(const IniDocument& ini)
 {
     const StoredComponents& c = m_components;
     RestoreChecked(ini, QStringLiteral("cbAutoWrite_Checked"), c.cbAutoWrite);
@@ -233,7 +234,9 @@ void FormStorage::Save(bool duringDestruction)
         {"smlMsgLangRes_LangFileName", c.smlMsgLangRes->LangFileName()},
         {"rbLang_ItemIndex", QString::number(c.rbLang->itemIndex())},
     };
-    IniFile ini(m_settingsFile);
+    // One replace of the file for the whole section.
+    IniEdit ini{IniFile(m_settingsFile)};
     for (const auto& [key, value] : values)
         ini.writeString(Vars, QString::fromLatin1(key), value.trimmed());
+    ini.Commit();
 }

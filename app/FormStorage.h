@@ -24,7 +24,7 @@
 
 class QCheckBox;
 class QWidget;
-class IniFile;
+class IniDocument;
 class RadioGroup;
 class TsmlLangRes;
 
@@ -63,8 +63,8 @@ public:
     void SaveOnDestroy();
 
 private:
-    void RestorePlacement(const IniFile& ini);
-    void RestoreValues(const IniFile& ini);
+    void RestorePlacement(const IniDocument& ini);
+    void RestoreValues(const IniDocument& ini);
     void Save(bool duringDestruction);
 
     QWidget& m_window;

@@ -39,7 +39,9 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QShortcut>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextBrowser>
@@ -252,11 +254,27 @@ void TfmDOZEDIVMain::ConnectPageControl()
     // Every change of page the operator makes (a click or the wheel on a tab,
     // Ctrl+Tab, Ctrl+PgDn) runs the page-change handling once; a change the program
     // makes does not.
-    connect(m_ui.PageControl, &QTabWidget::currentChanged, this, [this](int index) {
+    QTabWidget* pages = m_ui.PageControl;
+    connect(pages, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_pageFromCode || index < 0)
             return;
         m_guard.Run([this, index] { PageControlChange(index); });
     });
+    // Ctrl+PgDn and Ctrl+PgUp step through the pages the operator can reach, as they do
+    // in the page controls of other programs.
+    for (const auto& [key, step] : {std::pair{Qt::Key_PageDown, 1}, std::pair{Qt::Key_PageUp, -1}}) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), pages);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, pages, [pages, step] {
+            QTabBar* tabs = pages->tabBar();
+            for (int index = tabs->currentIndex() + step; index >= 0 && index < tabs->count(); index += step) {
+                if (tabs->isTabVisible(index)) {
+                    tabs->setCurrentIndex(index);
+                    return;
+                }
+            }
+        });
+    }
 }
 
 void TfmDOZEDIVMain::SelectPage(QWidget* page)

@@ -23,7 +23,7 @@ const FlowFlags SoftwareFlow{.ctsFlow = false, .rtsHandshake = false, .xonXoffIn
 const FlowFlags NoFlow{};
 
 // A stored list value: missing key keeps current, unmatched text gives the default.
-void LoadListValue(const IniFile& file, const QString& key, const QStringList& values,
+void LoadListValue(const IniDocument& file, const QString& key, const QStringList& values,
                    const QString& defaultValue, QString& value)
 {
     if (!file.hasKey(SerialSection, key))
@@ -116,8 +116,9 @@ int SerialSettings::EffectiveBaudRate() const
     return BaudRate == Custom ? CustomBaudRate : BaudRate.toInt();
 }
 
-void SerialSettings::LoadSettings(const IniFile& file)
+void SerialSettings::LoadSettings(const IniFile& ini)
 {
+    const IniDocument file = ini.Read();
     if (file.hasKey(SerialSection, KeyPort))
         Port = file.readString(SerialSection, KeyPort);
     LoadListValue(file, KeyBaudRate, BaudRateValues(), QStringLiteral("9600"), BaudRate);
@@ -129,14 +130,17 @@ void SerialSettings::LoadSettings(const IniFile& file)
         SetFlowControl(file.readString(SerialSection, KeyFlowControl));
 }
 
-void SerialSettings::StoreSettings(IniFile& file) const
+void SerialSettings::StoreSettings(IniFile& ini) const
 {
+    // The file is read once and replaced once.
+    IniEdit file(ini);
     file.writeString(SerialSection, KeyPort, Port);
     file.writeString(SerialSection, KeyBaudRate, BaudRate);
     if (BaudRate == Custom)
-        file.writeInteger(SerialSection, KeyCustomBaudRate, CustomBaudRate);
+        file.writeString(SerialSection, KeyCustomBaudRate, QString::number(CustomBaudRate));
     file.writeString(SerialSection, KeyStopBits, StopBits);
     file.writeString(SerialSection, KeyDataBits, DataBits);
     file.writeString(SerialSection, KeyParity, Parity);
     file.writeString(SerialSection, KeyFlowControl, FlowControl());
+    file.Commit();
 }

@@ -1,5 +1,6 @@
-// Ini profile files: a line-preserving parser (IniDocument) and the file wrapper that
-// reads it for every call and replaces the file atomically on every write.
+// Ini profile files: a line-preserving parser (IniDocument), the file wrapper that reads
+// it for every call and replaces the file atomically on every write, and a series of
+// changes written with one replace (IniEdit).
 
 #include "support/IniFile.h"
 
@@ -44,12 +45,6 @@ QString TrimmedName(const QString& text)
     while (end > start && IsBlank(text[end - 1]))
         --end;
     return text.mid(start, end - start);
-}
-
-// Names are compared as the file holds them: only blanks are trimmed, as the parser does.
-bool SameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 bool IsLineBreakLetter(QChar c)
@@ -144,10 +139,25 @@ QByteArray EncodeValue(const QString& value)
     return '"' + TextToCp1251(Escape(value)) + '"';
 }
 
+// Names are looked up as the file holds them (only blanks trimmed), regardless of case.
+QString Folded(const QString& name)
+{
+    return TrimmedName(name).toCaseFolded();
+}
+
+const QByteArrayView Utf8ByteOrderMark("\xEF\xBB\xBF");
+
 } // namespace
 
 IniDocument::IniDocument(QByteArrayView bytes)
 {
+    // An editor's UTF-8 file is taken as the text it shows, held as the Windows-1251
+    // bytes every file of the program is written in.
+    QByteArray converted;
+    if (bytes.startsWith(Utf8ByteOrderMark)) {
+        converted = TextToCp1251(QString::fromUtf8(bytes.sliced(Utf8ByteOrderMark.size())));
+        bytes = converted;
+    }
     const qsizetype firstBreak = bytes.indexOf('\n');
     if (firstBreak >= 0)
         m_lineEnd = firstBreak > 0 && bytes[firstBreak - 1] == '\r' ? "\r\n" : "\n";
@@ -160,22 +170,35 @@ IniDocument::IniDocument(QByteArrayView bytes)
             end = bytes.size();
         while (end > start && bytes[end - 1] == '\r')
             --end; // a stray CR before the line end is part of the line end
-        m_lines.push_back(parseLine(bytes.sliced(start, end - start).toByteArray()));
+        QString sectionName;
+        Line line = parseLine(bytes.sliced(start, end - start).toByteArray(), &sectionName);
+        if (!sectionName.isNull()) {
+            // When a section occurs twice, the first one counts.
+            const QString folded = Folded(sectionName);
+            if (!m_sectionIndex.contains(folded))
+                m_sectionIndex.insert(folded, m_sections.size());
+            m_sections.push_back(Section{std::move(line), sectionName, {}, {}, {}});
+        } else {
+            Section& section = m_sections.back();
+            section.lines.push_back(std::move(line));
+            section.indexKey(section.lines.size() - 1);
+        }
         start = next;
     }
 }
 
-IniDocument::Line IniDocument::parseLine(QByteArray text)
+IniDocument::Line IniDocument::parseLine(QByteArray text, QString* sectionName)
 {
-    Line line{std::move(text), Kind::Other, {}};
+    Line line{std::move(text), false, {}};
     const QByteArrayView content = TrimBlanks(line.text);
     if (content.isEmpty() || content.front() == ';')
         return line;
     if (content.front() == '[') {
         const qsizetype close = content.indexOf(']');
         const QByteArrayView name = content.sliced(1, (close < 0 ? content.size() : close) - 1);
-        line.kind = Kind::Section;
-        line.name = Cp1251ToText(TrimBlanks(name));
+        *sectionName = Cp1251ToText(TrimBlanks(name));
+        if (sectionName->isNull())
+            *sectionName = QLatin1String("");
         return line;
     }
     const qsizetype equals = content.indexOf('=');
@@ -184,45 +207,66 @@ IniDocument::Line IniDocument::parseLine(QByteArray text)
     const QByteArrayView name = TrimBlanks(content.first(equals));
     if (name.isEmpty())
         return line;
-    line.kind = Kind::Key;
+    line.isKey = true;
     line.name = Cp1251ToText(name);
     return line;
 }
 
-std::optional<IniDocument::SectionRange> IniDocument::findSection(const QString& section) const
+void IniDocument::Section::indexKey(std::size_t at)
 {
-    const QString wanted = TrimmedName(section);
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        if (m_lines[i].kind != Kind::Section || !SameName(m_lines[i].name, wanted))
-            continue;
-        std::size_t end = i + 1;
-        while (end < m_lines.size() && m_lines[end].kind != Kind::Section)
-            ++end;
-        return SectionRange{i, end};
-    }
-    return std::nullopt;
+    const Line& line = lines[at];
+    if (!line.isKey)
+        return;
+    const QString folded = line.name.toCaseFolded();
+    if (!keyIndex.contains(folded))
+        keyIndex.insert(folded, at);
+    lastKey = at;
 }
 
-std::optional<std::size_t> IniDocument::findKey(const SectionRange& range, const QString& key) const
+void IniDocument::Section::reindex()
 {
-    const QString wanted = TrimmedName(key);
-    for (std::size_t i = range.header + 1; i < range.end; ++i) {
-        if (m_lines[i].kind == Kind::Key && SameName(m_lines[i].name, wanted))
-            return i;
-    }
-    return std::nullopt;
+    keyIndex.clear();
+    lastKey.reset();
+    for (std::size_t at = 0; at < lines.size(); ++at)
+        indexKey(at);
+}
+
+const IniDocument::Section* IniDocument::findSection(const QString& section) const
+{
+    const auto found = m_sectionIndex.constFind(Folded(section));
+    return found == m_sectionIndex.cend() ? nullptr : &m_sections[*found];
+}
+
+IniDocument::Section* IniDocument::findSection(const QString& section)
+{
+    return const_cast<Section*>(std::as_const(*this).findSection(section));
 }
 
 std::optional<QString> IniDocument::value(const QString& section, const QString& key) const
 {
-    const auto range = findSection(section);
-    if (!range)
+    const Section* found = findSection(section);
+    if (!found)
         return std::nullopt;
-    const auto index = findKey(*range, key);
-    if (!index)
+    const auto at = found->keyIndex.constFind(Folded(key));
+    if (at == found->keyIndex.cend())
         return std::nullopt;
-    const QByteArray& text = m_lines[*index].text;
+    const QByteArray& text = found->lines[*at].text;
     return DecodeValue(QByteArrayView(text).sliced(text.indexOf('=') + 1)).left(MaxValueLength);
+}
+
+QString IniDocument::readString(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    return value(section, key).value_or(defaultValue);
+}
+
+int IniDocument::readInteger(const QString& section, const QString& key, int defaultValue) const
+{
+    const std::optional<QString> text = value(section, key);
+    if (!text)
+        return defaultValue;
+    bool ok = false;
+    const int number = text->trimmed().toInt(&ok, 10);
+    return ok ? number : defaultValue;
 }
 
 namespace {
@@ -243,9 +287,9 @@ QStringList IniDocument::sections() const
 {
     QStringList names;
     QSet<QString> seen;
-    for (const Line& line : m_lines) {
-        if (line.kind == Kind::Section)
-            AddNameOnce(names, seen, line.name);
+    for (const Section& section : m_sections) {
+        if (section.header)
+            AddNameOnce(names, seen, section.name);
     }
     return names;
 }
@@ -253,13 +297,13 @@ QStringList IniDocument::sections() const
 QStringList IniDocument::keys(const QString& section) const
 {
     QStringList names;
-    const auto range = findSection(section);
-    if (!range)
+    const Section* found = findSection(section);
+    if (!found)
         return names;
     QSet<QString> seen;
-    for (std::size_t i = range->header + 1; i < range->end; ++i) {
-        if (m_lines[i].kind == Kind::Key)
-            AddNameOnce(names, seen, m_lines[i].name);
+    for (const Line& line : found->lines) {
+        if (line.isKey)
+            AddNameOnce(names, seen, line.name);
     }
     return names;
 }
@@ -267,93 +311,109 @@ QStringList IniDocument::keys(const QString& section) const
 void IniDocument::setValue(const QString& section, const QString& key, const QString& value)
 {
     const QByteArray encoded = EncodeValue(value);
-    const auto range = findSection(section);
-    if (!range) {
-        if (!m_lines.empty() && !TrimBlanks(m_lines.back().text).isEmpty())
-            m_lines.push_back(Line{});
-        m_lines.push_back(parseLine('[' + TextToCp1251(TrimmedName(section)) + ']'));
-        m_lines.push_back(parseLine(TextToCp1251(TrimmedName(key)) + '=' + encoded));
-        return;
-    }
-    if (const auto index = findKey(*range, key)) {
+    Section* found = findSection(section);
+    if (!found) {
+        // A blank line before the new section, unless the file is empty or ends blank.
+        Section& last = m_sections.back();
+        const Line* lastLine = !last.lines.empty() ? &last.lines.back() : last.header ? &*last.header : nullptr;
+        if (lastLine && !TrimBlanks(lastLine->text).isEmpty())
+            last.lines.push_back(Line{});
+        const QString name = TrimmedName(section);
+        QString parsedName;
+        m_sectionIndex.insert(Folded(section), m_sections.size());
+        m_sections.push_back(Section{parseLine('[' + TextToCp1251(name) + ']', &parsedName), parsedName, {}, {}, {}});
+        found = &m_sections.back();
+    } else if (const auto at = found->keyIndex.constFind(Folded(key)); at != found->keyIndex.cend()) {
         // Keep the key as the file spells it, with its spacing around "=".
-        Line& line = m_lines[*index];
+        Line& line = found->lines[*at];
         qsizetype valueStart = line.text.indexOf('=') + 1;
         while (valueStart < line.text.size() && IsBlank(line.text[valueStart]))
             ++valueStart;
         line.text = line.text.left(valueStart) + encoded;
         return;
     }
-    std::size_t after = range->header;
-    for (std::size_t i = range->header + 1; i < range->end; ++i) {
-        if (m_lines[i].kind == Kind::Key)
-            after = i;
-    }
-    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(after + 1),
-                   parseLine(TextToCp1251(TrimmedName(key)) + '=' + encoded));
+    // A new key goes right after the section's last key; only lines that are not keys
+    // follow it, so no other key moves.
+    const std::size_t at = found->lastKey ? *found->lastKey + 1 : 0;
+    QString noSection;
+    found->lines.insert(found->lines.begin() + static_cast<std::ptrdiff_t>(at),
+                        parseLine(TextToCp1251(TrimmedName(key)) + '=' + encoded, &noSection));
+    found->indexKey(at);
 }
 
 bool IniDocument::removeKey(const QString& section, const QString& key)
 {
-    const auto range = findSection(section);
-    if (!range)
+    Section* found = findSection(section);
+    if (!found)
         return false;
-    const QString wanted = TrimmedName(key);
-    const auto first = m_lines.begin() + static_cast<std::ptrdiff_t>(range->header + 1);
-    const auto last = m_lines.begin() + static_cast<std::ptrdiff_t>(range->end);
-    const auto kept = std::remove_if(first, last, [&wanted](const Line& line) {
-        return line.kind == Kind::Key && SameName(line.name, wanted);
+    const QString wanted = Folded(key);
+    const auto kept = std::remove_if(found->lines.begin(), found->lines.end(), [&wanted](const Line& line) {
+        return line.isKey && line.name.toCaseFolded() == wanted;
     });
-    if (kept == last)
+    if (kept == found->lines.end())
         return false;
-    m_lines.erase(kept, last);
+    found->lines.erase(kept, found->lines.end());
+    found->reindex();
     return true;
 }
 
 QByteArray IniDocument::toBytes() const
 {
     qsizetype size = 0;
-    for (const Line& line : m_lines)
-        size += line.text.size() + m_lineEnd.size();
+    for (const Section& section : m_sections) {
+        if (section.header)
+            size += section.header->text.size() + m_lineEnd.size();
+        for (const Line& line : section.lines)
+            size += line.text.size() + m_lineEnd.size();
+    }
     QByteArray bytes;
     bytes.reserve(size);
-    for (const Line& line : m_lines) {
-        bytes += line.text;
-        bytes += m_lineEnd;
+    for (const Section& section : m_sections) {
+        if (section.header)
+            bytes += section.header->text + m_lineEnd;
+        for (const Line& line : section.lines) {
+            bytes += line.text;
+            bytes += m_lineEnd;
+        }
     }
     return bytes;
 }
 
+IniDocument IniFile::Read() const
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return IniDocument(file.readAll());
+}
+
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    return load().value(section, key).value_or(defaultValue);
+    return Read().readString(section, key, defaultValue);
 }
 
 int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const
 {
-    const std::optional<QString> text = load().value(section, key);
-    if (!text)
-        return defaultValue;
-    bool ok = false;
-    const int number = text->trimmed().toInt(&ok, 10);
-    return ok ? number : defaultValue;
+    return Read().readInteger(section, key, defaultValue);
 }
 
 bool IniFile::hasKey(const QString& section, const QString& key) const
 {
-    return load().value(section, key).has_value();
+    return Read().hasKey(section, key);
 }
 
 QStringList IniFile::keys(const QString& section) const
 {
-    return load().keys(section);
+    return Read().keys(section);
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
-    IniDocument document = loadForWrite();
-    document.setValue(section, key, value);
-    save(document);
+    std::optional<IniDocument> document = ReadForWrite();
+    if (!document)
+        failWrite();
+    document->setValue(section, key, value);
+    Write(*document);
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value)
@@ -363,31 +423,24 @@ void IniFile::writeInteger(const QString& section, const QString& key, int value
 
 void IniFile::deleteKey(const QString& section, const QString& key)
 {
-    IniDocument document = loadForWrite();
-    if (document.removeKey(section, key))
-        save(document);
-}
-
-IniDocument IniFile::load() const
-{
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return IniDocument(file.readAll());
-}
-
-IniDocument IniFile::loadForWrite() const
-{
-    // A file that exists but cannot be read is not replaced: its content would be lost.
-    if (!QFileInfo::exists(m_path))
-        return {};
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    std::optional<IniDocument> document = ReadForWrite();
+    if (!document)
         failWrite();
+    if (document->removeKey(section, key))
+        Write(*document);
+}
+
+std::optional<IniDocument> IniFile::ReadForWrite() const
+{
+    if (!QFileInfo::exists(m_path))
+        return IniDocument();
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
     return IniDocument(file.readAll());
 }
 
-void IniFile::save(const IniDocument& document) const
+void IniFile::Write(const IniDocument& document) const
 {
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
@@ -401,4 +454,20 @@ void IniFile::failWrite() const
 {
     throw OperatorError(QStringLiteral("Unable to write to %1")
                             .arg(QDir::toNativeSeparators(QFileInfo(m_path).absoluteFilePath())));
+}
+
+void IniEdit::writeString(const QString& section, const QString& key, const QString& value)
+{
+    m_document.setValue(section, key, value);
+    m_changed = true;
+}
+
+void IniEdit::Commit()
+{
+    if (!m_changed)
+        return;
+    if (!m_readable)
+        m_file.failWrite();
+    m_file.Write(m_document);
+    m_changed = false;
 }

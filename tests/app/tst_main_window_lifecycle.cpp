@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QWheelEvent>
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -81,6 +83,50 @@ private slots:
         f.link.writes.clear();
         PickPage(window, page);
         QCOMPARE(window.pages()->currentWidget()->objectName(), page);
+        QCOMPARE(f.link.written(), sent);
+    }
+
+    // Every way the operator changes the page by keyboard or mouse wheel runs the page
+    // change once, as a click on a tab does.
+    void pageChangesByKeyboardAndWheel_steerTheDeviceOnce_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("Ctrl+Tab") << "tsKeys" << "Ctrl+Tab" << "tsOrder" << QByteArray("\xED");
+        QTest::newRow("Ctrl+Shift+Tab") << "tsService" << "Ctrl+Shift+Tab" << "tsOrder" << QByteArray("\xED");
+        QTest::newRow("Ctrl+PgDown") << "tsService" << "Ctrl+PgDown" << "tsNotepad" << QByteArray("\xED");
+        QTest::newRow("Ctrl+PgUp back to the keys") << "tsOrder" << "Ctrl+PgUp" << "tsKeys" << QByteArray("\xAC");
+        QTest::newRow("wheel down over the tabs") << "tsNotepad" << "wheel down" << "tsCyf" << QByteArray();
+        QTest::newRow("wheel up over the tabs") << "tsCyf" << "wheel up" << "tsNotepad" << QByteArray("\xED");
+    }
+    void pageChangesByKeyboardAndWheel_steerTheDeviceOnce()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, how);
+        QFETCH(QString, to);
+        QFETCH(QByteArray, sent);
+        WindowFixture f;
+        TfmDOZEDIVMain& window = f.create();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PickPage(window, from);
+        QTabWidget* pages = window.pages();
+        pages->setFocus();
+        f.link.writes.clear();
+
+        QTabBar* tabs = pages->tabBar();
+        if (how.startsWith("wheel")) {
+            const QPoint at = tabs->tabRect(tabs->currentIndex()).center();
+            const int delta = how.endsWith("down") ? -120 : 120;
+            QWheelEvent wheel(at, tabs->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(tabs, &wheel);
+        } else {
+            QTest::keySequence(pages, QKeySequence(how));
+        }
+        QCOMPARE(pages->currentWidget()->objectName(), to);
         QCOMPARE(f.link.written(), sent);
     }
 

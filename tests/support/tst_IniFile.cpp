@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <memory>
+#include <tuple>
 
 class TestIniFile : public QObject
 {
@@ -363,6 +364,63 @@ private slots:
         writeRaw("[Vars]\r\nFormVersion=" + value + "\r\n");
         QCOMPARE(IniFile(m_path).readInteger(QStringLiteral("Vars"), QStringLiteral("FormVersion"), 99),
                  expected);
+    }
+
+    // An editor may save the file as UTF-8 with a byte-order mark: the file is read as
+    // that text, and written back in Windows-1251 without the mark.
+    void utf8FileWithByteOrderMark_isReadAsItsText_andWrittenBackInWindows1251()
+    {
+        writeRaw("\xEF\xBB\xBF[cp]\r\nPort=COM3\r\n[fmDOZEDIVMain]\r\nbRead_Caption="
+                 + QStringLiteral("Читать").toUtf8() + "\r\n");
+        IniFile ini(m_path);
+        QCOMPARE(ini.readString("cp", "Port"), QString("COM3"));
+        QCOMPARE(ini.readString("fmDOZEDIVMain", "bRead_Caption"), QStringLiteral("Читать"));
+        ini.writeString("cp", "BaudRate", "9600");
+        QCOMPARE(readRaw(), "[cp]\r\nPort=COM3\r\nBaudRate=9600\r\n[fmDOZEDIVMain]\r\nbRead_Caption="
+                                + TextToCp1251(QStringLiteral("Читать")) + "\r\n");
+    }
+
+    // A series of changes reads the file once and replaces it once, with the file as
+    // one write per value would have left it.
+    void editWritesItsChangesWithOneReplace_asSingleWritesWould()
+    {
+        writeRaw("; comment\r\n[Vars]\r\nFormVersion=0\r\n\r\n[cp]\r\nPort=COM1\r\n");
+        const QString singles = m_dir->filePath("singles.ini");
+        QVERIFY(QFile::copy(m_path, singles));
+        const QList<std::tuple<QString, QString, QString>> changes{
+            {"Vars", "ShowCmd", "1"}, {"cp", "Port", "COM2"}, {"New", "Key", " blank "}, {"vars", "Flags", "0"}};
+        IniFile one(singles);
+        IniEdit edit{IniFile(m_path)};
+        for (const auto& [section, key, value] : changes) {
+            one.writeString(section, key, value);
+            edit.writeString(section, key, value);
+        }
+        QCOMPARE(edit.document().readString("new", "KEY"), QString(" blank "));
+        QVERIFY(readRaw().startsWith("; comment\r\n[Vars]\r\nFormVersion=0\r\n\r\n")); // not written yet
+        QVERIFY(!readRaw().contains("ShowCmd"));
+        edit.Commit();
+        QFile written(singles);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(readRaw(), written.readAll());
+    }
+
+    // An edit that cannot be written writes nothing, and one never committed writes
+    // nothing either.
+    void editThatCannotBeWritten_orIsNotCommitted_writesNothing()
+    {
+        QVERIFY(QDir(m_dir->path()).mkpath("folder.ini"));
+        IniEdit edit{IniFile(m_dir->filePath("folder.ini"))};
+        edit.writeString("s", "k", "v");
+        QVERIFY_THROWS_EXCEPTION(OperatorError, edit.Commit());
+        QVERIFY(QFileInfo(m_dir->filePath("folder.ini")).isDir());
+
+        writeRaw("[s]\r\nk=1\r\n");
+        {
+            IniEdit abandoned{IniFile(m_path)};
+            abandoned.writeString("s", "k", "2");
+        }
+        QCOMPARE(readRaw(), QByteArray("[s]\r\nk=1\r\n"));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Russian.ini"});
     }
 };
 
