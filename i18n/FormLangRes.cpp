@@ -75,12 +75,12 @@ void TsmlFormLangRes::TranslateFont(LanguageFile& file)
     }
     // 0, a text that is not a number, or an unusable size counts as missing.
     const QString sizeKey = name + QStringLiteral("_FontSize");
-    const int size = file.ini.readInteger(file.section, sizeKey, 0);
-    if (UsablePointSize(size)) {
+    const int size = file.document().readInteger(file.section(), sizeKey, 0);
+    if (!UsablePointSize(size)) {
+        file.Seed(sizeKey, QString::number(PointSizeOf(font)));
+    } else if (file.Applying()) {
         font.setPointSize(size);
         form->setFont(font);
-    } else {
-        file.ini.writeInteger(file.section, sizeKey, PointSizeOf(font));
     }
 }
 

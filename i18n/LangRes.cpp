@@ -70,6 +70,10 @@ void TsmlLangRes::ApplyLanguage()
 {
     if (!m_active)
         return;
-    LanguageFile file{IniFile(m_path), Form()->objectName()};
+    // The file is read once: a first run finds the entries it lacks, they are written
+    // with one replace, and a second run takes the texts.
+    LanguageFile file(IniFile(m_path), Form()->objectName());
+    Translate(file);
+    file.StartApplying();
     Translate(file);
 }

@@ -37,9 +37,10 @@ public:
     // Full path of the language file.
     const QString& LangFilePath() const { return m_path; }
 
-    // Translates from the language file while Active. Throws OperatorError("Unable to
-    // write to <path>") when the file lacks a text and cannot be written; the pass
-    // stops at that text and the file name is kept.
+    // Translates from the language file while Active, reading it once; the texts it
+    // lacks are written into it with one replace at the end of the pass. Throws
+    // OperatorError("Unable to write to <path>") when the file lacks a text and cannot
+    // be written; the pass stops at that text and the file name is kept.
     void ApplyLanguage();
 
 protected:

@@ -1,9 +1,15 @@
 // A language switch as the operator makes it on the Service page: the window texts,
 // the archive menu and the message catalog are translated from a complete language
 // file, alternately English.ini (as shipped) and Russian.ini (as the program writes
-// it). Each pass reads the file once per text, so the reference is reading every key
-// of English.ini once through the same ini routines; the figure that matters is the
-// ratio, and the absolute time per switch (goal: under 100 ms).
+// it). The reference is reading every key of English.ini once through the ini routines,
+// each read opening and parsing the file; the figures that matter are the ratio and the
+// absolute time per switch (goal: under 100 ms).
+//
+// The first start: the window is built in a folder with no language file, so every
+// text is written into a new Russian.ini, and then English is selected with no
+// English.ini; and the same with a Russian.ini that holds a great many entries of no
+// use to the window (arg: its size in MB), none of the window's own. Reported: the time,
+// and the bytes the process wrote.
 
 #include "TranslatedWindow.h"
 
@@ -14,6 +20,8 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+
+#include <QFile>
 
 namespace {
 
@@ -67,5 +75,51 @@ void BM_LanguageSwitch(benchmark::State& state)
     state.counters["ratio"] = perSwitch / reference;
 }
 BENCHMARK(BM_LanguageSwitch)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// Bytes this process has handed to write() so far.
+double BytesWritten()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("wchar:"))
+            return line.mid(6).trimmed().toDouble();
+    }
+    return 0;
+}
+
+void BM_FirstStart(benchmark::State& state)
+{
+    const qint64 unrelatedBytes = state.range(0) * 1024 * 1024;
+    double total = 0;
+    double written = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        if (unrelatedBytes > 0) {
+            QFile russian(dir.filePath(QStringLiteral("Russian.ini")));
+            if (!russian.open(QIODevice::WriteOnly)) {
+                state.SkipWithError("cannot make the language file");
+                return;
+            }
+            russian.write("[fmDOZEDIVMain]\r\n");
+            for (qint64 n = 0; russian.size() < unrelatedBytes; ++n)
+                russian.write(QStringLiteral("Unrelated%1_Caption=some text of no use %1\r\n").arg(n).toLatin1());
+        }
+        const double bytesBefore = BytesWritten();
+        state.ResumeTiming();
+
+        const Clock::time_point start = Clock::now();
+        TranslatedWindow window(dir.path());
+        window.selectLanguage(1);
+        total += MillisecondsSince(start);
+        written += BytesWritten() - bytesBefore;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["first_start_ms"] = total / runs;
+    state.counters["written_MB"] = written / runs / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_FirstStart)->Arg(0)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

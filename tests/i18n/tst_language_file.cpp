@@ -17,7 +17,16 @@ private:
     QTemporaryDir m_dir;
     QString m_path;
 
-    LanguageFile File() { return LanguageFile{IniFile(m_path), LanguageFiles::Section}; }
+    LanguageFile File() { return LanguageFile(IniFile(m_path), LanguageFiles::Section); }
+
+    // One text through both runs of a pass, as a language component takes it.
+    std::optional<QString> Take(const QString& key, const QString& current)
+    {
+        LanguageFile file = File();
+        ReadOrSeed(file, key, current);
+        file.StartApplying();
+        return ReadOrSeed(file, key, current);
+    }
 
 private slots:
     void init()
@@ -30,24 +39,26 @@ private slots:
     {
         LanguageFile file = File();
         QCOMPARE(ReadOrSeed(file, "bRead_Caption", "Прочитать"), std::nullopt);
+        QVERIFY(!QFile::exists(m_path)); // the finding run writes nothing
+        file.StartApplying();
         QCOMPARE(LanguageFiles::Bytes(m_path),
                  QByteArray("[fmDOZEDIVMain]\r\nbRead_Caption=\xcf\xf0\xee\xf7\xe8\xf2\xe0\xf2\xfc\r\n"));
+        // The applying run shows the text the file now holds, the one on screen.
+        QCOMPARE(ReadOrSeed(file, "bRead_Caption", "Прочитать"), std::optional<QString>("Прочитать"));
     }
 
     void entry_replacesTheTextAndWritesNothing()
     {
         LanguageFiles::Write(m_path, {{"bRead_Caption", "Read"}});
         const quint64 before = LanguageFiles::Identity(m_path);
-        LanguageFile file = File();
-        QCOMPARE(ReadOrSeed(file, "BREAD_caption", "Прочитать"), std::optional<QString>("Read"));
+        QCOMPARE(Take("BREAD_caption", "Прочитать"), std::optional<QString>("Read"));
         QCOMPARE(LanguageFiles::Identity(m_path), before);
     }
 
     void emptyEntry_isOverwrittenWithTheTextInUse()
     {
         LanguageFiles::Write(m_path, {{"Str15", ""}, {"Str1", "Key rewritten"}});
-        LanguageFile file = File();
-        QCOMPARE(ReadOrSeed(file, "Str15", "Установите настройки COM-порта!"), std::nullopt);
+        Take("Str15", "Установите настройки COM-порта!");
         QCOMPARE(LanguageFiles::Keys(m_path), QStringList({"Str15", "Str1"}));
         QCOMPARE(LanguageFiles::Value(m_path, "Str15"), QString("Установите настройки COM-порта!"));
     }
@@ -56,12 +67,29 @@ private slots:
     {
         LanguageFiles::Write(m_path, {{"lMess_Caption", ""}});
         const quint64 before = LanguageFiles::Identity(m_path);
-        LanguageFile file = File();
-        QCOMPARE(ReadOrSeed(file, "lMess_Caption", ""), std::nullopt);
+        QCOMPARE(Take("lMess_Caption", ""), std::nullopt);
         QCOMPARE(LanguageFiles::Identity(m_path), before);
         // A missing key is still added.
-        QCOMPARE(ReadOrSeed(file, "lMessService_Caption", ""), std::nullopt);
+        QCOMPARE(Take("lMessService_Caption", ""), std::nullopt);
         QCOMPARE(LanguageFiles::Keys(m_path), QStringList({"lMess_Caption", "lMessService_Caption"}));
+    }
+
+    // However many entries a pass fills in, the file is written once.
+    void entriesOfAPass_areWrittenWithOneReplace()
+    {
+        LanguageFiles::Write(m_path, {{"bRead_Caption", "Read"}});
+        LanguageFile file = File();
+        for (int n = 0; n < 50; ++n)
+            ReadOrSeed(file, QString("Str%1").arg(n), QString("text %1").arg(n));
+        const quint64 before = LanguageFiles::Identity(m_path);
+        file.StartApplying();
+        QVERIFY(LanguageFiles::Identity(m_path) != before);
+        const quint64 written = LanguageFiles::Identity(m_path);
+        for (int n = 0; n < 50; ++n)
+            QCOMPARE(ReadOrSeed(file, QString("Str%1").arg(n), QString("text %1").arg(n)),
+                     std::optional<QString>(QString("text %1").arg(n)));
+        QCOMPARE(LanguageFiles::Identity(m_path), written);
+        QCOMPARE(LanguageFiles::Keys(m_path).size(), 51);
     }
 
     void texts_comeBackExactly_data()
@@ -84,18 +112,19 @@ private slots:
     void texts_comeBackExactly()
     {
         QFETCH(QString, text);
-        LanguageFile file = File();
-        QCOMPARE(ReadOrSeed(file, "Text", text), std::nullopt);
-        QCOMPARE(ReadOrSeed(file, "Text", "something else"), std::optional<QString>(text));
+        QCOMPARE(Take("Text", text), std::optional<QString>(text));
+        QCOMPARE(Take("Text", "something else"), std::optional<QString>(text));
     }
 
     void unwritableFile_failsWithItsFullPath()
     {
         QVERIFY(QDir(m_dir.path()).mkpath("English.ini"));
         const QString path = m_dir.filePath("English.ini");
-        LanguageFile file{IniFile(path), LanguageFiles::Section};
+        LanguageFile file(IniFile(path), LanguageFiles::Section);
+        QCOMPARE(ReadOrSeed(file, "Str1", "Ключ перезаписан"), std::nullopt);
+        file.StartApplying();
         try {
-            ReadOrSeed(file, "bRead_Caption", "Прочитать");
+            ReadOrSeed(file, "Str1", "Ключ перезаписан");
             QFAIL("the write did not fail");
         } catch (const OperatorError& error) {
             QCOMPARE(error.text(), "Unable to write to " + QDir::toNativeSeparators(path));
