@@ -1,5 +1,7 @@
 #include "support/Timing.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QThread>
 #include <QTimer>
 
@@ -26,6 +28,12 @@ private:
 
 void SystemTiming::pause(int ms)
 {
+    constexpr int PaintBeforeMs = 100;
+    if (ms >= PaintBeforeMs && QCoreApplication::instance()) {
+        // Layout first: a changed text may resize its box before it is painted.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
     QThread::msleep(static_cast<unsigned long>(ms));
 }
 

@@ -28,12 +28,16 @@ class Timing
 {
 public:
     virtual ~Timing() = default;
-    // Blocks the calling thread for ms milliseconds without processing events.
+    // Blocks the calling thread for ms milliseconds without processing input, timer or
+    // device events.
     virtual void pause(int ms) = 0;
     virtual std::unique_ptr<IntervalTimer> createTimer(int intervalMs) = 0;
 };
 
-// The real clock: QThread::msleep and QTimer.
+// The real clock: QThread::msleep and QTimer. Before a pause of 100 ms or more the
+// window's pending layout and paint requests are carried out, so what the operator
+// is told just before the pause (a code read, a status line) is on screen during it;
+// no other event is processed, so nothing can re-enter the caller.
 class SystemTiming : public Timing
 {
 public:
