@@ -54,8 +54,12 @@ DataSet::~DataSet() = default;
 
 void DataSet::RequireOpen() const
 {
-    if (m_state == DataSetState::Closed)
-        throw OperatorError(QStringLiteral("The data set is not open"));
+    if (m_state != DataSetState::Closed)
+        return;
+    // A set left closed because the database could not be attached reports that cause.
+    if (!Connection().IsConnected())
+        Connection().Attachment();
+    throw OperatorError(QStringLiteral("The data set is not open"));
 }
 
 // Open

@@ -80,10 +80,9 @@ void Database::Close()
 IAttachment* Database::Attachment()
 {
     if (!m_attachment) {
-        QString text = QStringLiteral("The database is not connected.");
-        if (!m_openError.isEmpty())
-            text += QLatin1Char('\n') + m_openError;
-        throw OperatorError(text);
+        // After a failed attach the operator is told why, in the client's words.
+        throw OperatorError(m_openError.isEmpty() ? QStringLiteral("The database is not connected.")
+                                                  : m_openError);
     }
     return m_attachment.get();
 }

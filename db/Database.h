@@ -63,8 +63,8 @@ public:
     // The file the server has attached, as it reports it.
     QString AttachedFilePath();
 
-    // The attachment; throws OperatorError (with the reason the last open failed, if
-    // it did) when there is no connection.
+    // The attachment; without a connection throws OperatorError with the client's
+    // text of the failed open, or a plain "not connected" when none was tried.
     Firebird::IAttachment* Attachment();
 
 private:

@@ -7,12 +7,12 @@
 
 #include <QAbstractButton>
 
+#include <QApplication>
 #include <QFile>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QWheelEvent>
-#include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -45,6 +45,21 @@ private slots:
         QCOMPARE(f.prompts.asked.size(), 1);
         QVERIFY(f.prompts.asked.first().startsWith("error: "));
         QVERIFY(!window.database().t().IsOpen());
+    }
+
+    void missingDatabase_aKeyReadLater_isReportedWithTheClientsText()
+    {
+        WindowFixture f;
+        TfmDOZEDIVMain& window = f.create();
+        window.show();
+        QCOMPARE(f.prompts.asked.size(), 1);
+        const QString attachError = f.prompts.asked.first();
+        f.link.inject(QByteArray("\x33")); // the device confirms read mode
+        f.link.inject(QByteArray("\xAA\x01\x02\x03\x04\x05\x06\x07\x08\x01\x55"));
+        // Storing the key fails; the box repeats why the archive is missing rather
+        // than naming a closed data set.
+        QCOMPARE(f.prompts.asked.size(), 2);
+        QCOMPARE(f.prompts.asked.last(), attachError);
     }
 
     void portThatCannotOpen_showsMessage15_theDialog_storesSettings_andWithdrawsTheWindow()
@@ -94,12 +109,24 @@ private slots:
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QByteArray>("sent");
-        QTest::newRow("Ctrl+Tab") << "tsKeys" << "Ctrl+Tab" << "tsOrder" << QByteArray("\xED");
-        QTest::newRow("Ctrl+Shift+Tab") << "tsService" << "Ctrl+Shift+Tab" << "tsOrder" << QByteArray("\xED");
-        QTest::newRow("Ctrl+PgDown") << "tsService" << "Ctrl+PgDown" << "tsNotepad" << QByteArray("\xED");
-        QTest::newRow("Ctrl+PgUp back to the keys") << "tsOrder" << "Ctrl+PgUp" << "tsKeys" << QByteArray("\xAC");
-        QTest::newRow("wheel down over the tabs") << "tsNotepad" << "wheel down" << "tsCyf" << QByteArray();
-        QTest::newRow("wheel up over the tabs") << "tsCyf" << "wheel up" << "tsNotepad" << QByteArray("\xED");
+        QTest::newRow("Ctrl+Tab") << "tsKeys"
+                                  << "Ctrl+Tab"
+                                  << "tsOrder" << QByteArray("\xED");
+        QTest::newRow("Ctrl+Shift+Tab") << "tsService"
+                                        << "Ctrl+Shift+Tab"
+                                        << "tsOrder" << QByteArray("\xED");
+        QTest::newRow("Ctrl+PgDown") << "tsService"
+                                     << "Ctrl+PgDown"
+                                     << "tsNotepad" << QByteArray("\xED");
+        QTest::newRow("Ctrl+PgUp back to the keys") << "tsOrder"
+                                                    << "Ctrl+PgUp"
+                                                    << "tsKeys" << QByteArray("\xAC");
+        QTest::newRow("wheel down over the tabs") << "tsNotepad"
+                                                  << "wheel down"
+                                                  << "tsCyf" << QByteArray();
+        QTest::newRow("wheel up over the tabs") << "tsCyf"
+                                                << "wheel up"
+                                                << "tsNotepad" << QByteArray("\xED");
     }
     void pageChangesByKeyboardAndWheel_steerTheDeviceOnce()
     {
@@ -120,8 +147,8 @@ private slots:
         if (how.startsWith("wheel")) {
             const QPoint at = tabs->tabRect(tabs->currentIndex()).center();
             const int delta = how.endsWith("down") ? -120 : 120;
-            QWheelEvent wheel(at, tabs->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                              Qt::NoScrollPhase, false);
+            QWheelEvent wheel(at, tabs->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(tabs, &wheel);
         } else {
             QTest::keySequence(pages, QKeySequence(how));

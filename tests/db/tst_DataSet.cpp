@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -92,7 +93,7 @@ private slots:
     void valueHeldByABoundControl_isWrittenBeforeAPostOrAMove();
     void close_dropsAnUnpostedEdit();
     void readOnlyDataSets_refuseChanges();
-    void missingFile_failsWithTheClientsText_andLaterActionsFailClearly();
+    void missingFile_failsWithTheClientsText_andEveryLaterActionRepeatsIt();
     void fileThatIsNotADatabase_failsWithTheClientsText();
     void failedQuery_rollsBack_soTheNextOneStartsClean();
 };
@@ -747,40 +748,47 @@ void DataSetTest::readOnlyDataSets_refuseChanges()
     QVERIFY_THROWS_EXCEPTION(OperatorError, database.tTariff().FieldByName("NO_SUCH_FIELD"));
 }
 
-void DataSetTest::missingFile_failsWithTheClientsText_andLaterActionsFailClearly()
+void DataSetTest::missingFile_failsWithTheClientsText_andEveryLaterActionRepeatsIt()
 {
     QTemporaryDir dir;
     const QString missing = dir.filePath("data/archive.gdb");
     ArchiveDatabase database;
+    QString openError;
     try {
         database.Open(missing);
         QFAIL("a missing file was opened");
     } catch (const OperatorError& error) {
-        QVERIFY2(error.text().contains(missing) && error.text().contains("No such file"),
-                 qPrintable(error.text()));
+        openError = error.text();
+        QVERIFY2(openError.contains(missing) && openError.contains("No such file"), qPrintable(openError));
     }
     QVERIFY(!database.db().IsConnected());
     QVERIFY(!database.t().IsOpen());
     QVERIFY(!QFileInfo::exists(missing));
 
-    auto failsMentioningTheConnection = [&](const std::function<void()>& action) {
+    // Whatever the operator does next, the box says why the archive is not there, in
+    // the client's words, not that some data set is closed.
+    const std::vector<std::pair<const char*, std::function<void()>>> actions = {
+        {"open the archive", [&] { database.t().Open(); }},
+        {"move in the archive", [&] { database.t().First(); }},
+        {"add a receipt", [&] { database.tOrder().Append(); }},
+        {"edit a note", [&] { database.tNotepad().Edit(); }},
+        {"next receipt number", [&] { database.spNextNumber().ExecProc(); }},
+        {"maintenance query",
+         [&] {
+             database.tQuery().SetSql("delete from arch");
+             database.tQuery().ExecQuery();
+         }},
+        {"start a transaction", [&] { database.trQuery().Start(); }},
+        {"attached file", [&] { database.db().AttachedFilePath(); }},
+    };
+    for (const auto& [what, action] : actions) {
         try {
             action();
+            QFAIL(what);
         } catch (const OperatorError& error) {
-            return error.text().contains("not connected") && error.text().contains("No such file");
+            QVERIFY2(error.text() == openError, qPrintable(QString("%1: %2").arg(what, error.text())));
         }
-        return false;
-    };
-    QVERIFY(failsMentioningTheConnection([&] { database.t().Open(); }));
-    QVERIFY(failsMentioningTheConnection([&] { database.spNextNumber().ExecProc(); }));
-    QVERIFY(failsMentioningTheConnection([&] {
-        database.tQuery().SetSql("delete from arch");
-        database.tQuery().ExecQuery();
-    }));
-    QVERIFY(failsMentioningTheConnection([&] { database.trQuery().Start(); }));
-    QVERIFY(failsMentioningTheConnection([&] { database.db().AttachedFilePath(); }));
-    QVERIFY_THROWS_EXCEPTION(OperatorError, database.t().First());
-    QVERIFY_THROWS_EXCEPTION(OperatorError, database.tOrder().Append());
+    }
     QCOMPARE(database.t().RecordCount(), 0);
     database.Close(); // closing what never opened is harmless
 }
