@@ -14,7 +14,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 3) {
-        std::fprintf(stderr, "usage: db_record_and_wait <database> <comment>\n");
+        std::fprintf(stderr, "usage: RecordAndWait <database> <comment>\n");
         return 2;
     }
     try {
