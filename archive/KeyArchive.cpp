@@ -2,6 +2,7 @@
 
 #include "archive/KeyArchive.h"
 
+#include "archive/ArchiveMessages.h"
 #include "db/DataSet.h"
 #include "device/DeviceModes.h"
 #include "device/DeviceProtocol.h"
@@ -25,10 +26,6 @@ namespace {
 
 constexpr int EnterModeAuto = 1;
 constexpr int EnterModeManual = 2;
-
-constexpr int MsgAlreadyAdded = 79;
-constexpr int MsgReadModeFirst = 120;
-constexpr int MsgKeyAdded = 124;
 
 QString ColumnName(int position)
 {
@@ -67,7 +64,7 @@ void KeyArchive::RecordKeyInArchive(const QByteArray& code, const QByteArray& or
 
     if (!isWrite) {
         if (sameAsFirst && t.FieldByName("MAKED_KEYS").AsInteger() == 0) {
-            m_s.feedback.ShowStatusMessage(m_s.messageText(MsgAlreadyAdded));
+            m_s.feedback.ShowStatusMessage(m_s.messageText(ArchiveMessages::AlreadyAdded));
             m_s.feedback.SoundCue(SoundCues::Refused);
             return;
         }
@@ -130,7 +127,7 @@ void KeyArchive::N1Click()
 void KeyArchive::ppReadCurrentToBuffClick()
 {
     if (m_s.protocol.PendingOperation() != DeviceModes::Read) {
-        m_s.prompts.information(m_s.messageText(MsgReadModeFirst));
+        m_s.prompts.information(m_s.messageText(ArchiveMessages::ReadModeFirst));
         return;
     }
     // An empty list has nothing to load.
@@ -144,7 +141,7 @@ void KeyArchive::ppReadCurrentToBuffClick()
     // match, so a following write records the code it sends under the right type.
     m_s.conversions.ApplyLoadedKeyType(code, type);
     RecordKeyInArchive(code, code, type, false);
-    m_s.feedback.ShowStatusMessage(m_s.messageText(MsgKeyAdded));
+    m_s.feedback.ShowStatusMessage(m_s.messageText(ArchiveMessages::KeyAdded));
     m_s.modeDisplay.EnableWrite(true);
 }
 

@@ -2,6 +2,7 @@
 
 #include "device/DeviceLink.h"
 
+#include "device/DeviceMessages.h"
 #include "device/DeviceModes.h"
 #include "device/Protocol.h"
 
@@ -13,10 +14,6 @@
 #include <optional>
 
 namespace {
-
-constexpr int MsgSetUpPort = 15;
-constexpr int MsgSwitchOn = 109;
-constexpr int MsgSwitchOff = 110;
 
 QByteArray Byte(quint8 byte)
 {
@@ -85,7 +82,7 @@ void DeviceLink::bOpenCloseClick()
 
 void DeviceLink::cpAfterOpen()
 {
-    m_c.bOpenClose->setText(m_messageText(MsgSwitchOff));
+    m_c.bOpenClose->setText(m_messageText(DeviceMessages::SwitchOff));
     m_c.bOption->setEnabled(false);
     m_c.bOpenClose->setChecked(true);
     m_c.ComLed1->setColor(LampOn);
@@ -93,7 +90,7 @@ void DeviceLink::cpAfterOpen()
 
 void DeviceLink::cpAfterClose()
 {
-    m_c.bOpenClose->setText(m_messageText(MsgSwitchOn));
+    m_c.bOpenClose->setText(m_messageText(DeviceMessages::SwitchOn));
     m_c.bOption->setEnabled(true);
     m_c.bOpenClose->setChecked(false);
     m_c.ComLed1->setColor(LampOff);
@@ -126,7 +123,7 @@ bool DeviceLink::StartUp()
         bOpenCloseClick();
         return true;
     } catch (const OperatorError&) {
-        m_prompts.warning(m_messageText(MsgSetUpPort));
+        m_prompts.warning(m_messageText(DeviceMessages::SetUpPort));
         ShowSetupDialog();
         StoreSettings();
         return false;

@@ -3,16 +3,13 @@
 
 #include "device/DeviceProtocol.h"
 
+#include "device/DeviceMessages.h"
 #include "device/DeviceModes.h"
 #include "device/Protocol.h"
 
 #include "keys/KeyCode.h"
 
 namespace {
-
-constexpr int MsgBufferTimedOut = 33;
-constexpr int MsgLimitUsedUp = 36;
-constexpr int MsgNoAnswer = 133;
 
 bool IsWriteResult(quint8 byte)
 {
@@ -83,7 +80,7 @@ void DeviceProtocol::cpRxChar(int count)
     }
     if (m_deviceMode == DeviceModes::Read && (first == Protocol::Ack || first == Protocol::LimitUsedUp)) {
         m_timerFirstConnect->stop();
-        emit statusLineSet(first == Protocol::Ack ? QString() : m_messageText(MsgLimitUsedUp));
+        emit statusLineSet(first == Protocol::Ack ? QString() : m_messageText(DeviceMessages::LimitUsedUp));
         SetActiveMode(DeviceModes::Read);
         return;
     }
@@ -211,14 +208,14 @@ bool DeviceProtocol::FirstConnectCheckRunning() const
 void DeviceProtocol::TimerFirstConnectTimer()
 {
     m_timerFirstConnect->stop();
-    emit statusLineSet(m_messageText(MsgNoAnswer));
+    emit statusLineSet(m_messageText(DeviceMessages::NoAnswer));
     emit deviceSilent();
 }
 
 void DeviceProtocol::TimerTimer()
 {
     EmptyRxBuffer();
-    emit logLine(m_messageText(MsgBufferTimedOut));
+    emit logLine(m_messageText(DeviceMessages::BufferTimedOut));
 }
 
 void DeviceProtocol::SendIdle()

@@ -2,6 +2,7 @@
 // fill, and the paste, increment and random code shortcuts.
 #include "keys/KeyEditor.h"
 
+#include "keys/KeyMessages.h"
 #include "support/Clock.h"
 #include "support/HandlerGuard.h"
 #include "support/OperatorError.h"
@@ -178,11 +179,11 @@ void KeyEditor::bPast4BytesClick()
                                            QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch run = hexRun.match(text);
     if (!run.hasMatch()) {
-        m_services.prompts.warning(m_services.messageText(140));
+        m_services.prompts.warning(m_services.messageText(KeyMessages::ClipboardNoCode));
         return;
     }
     if (run.capturedLength() < 8) {
-        m_services.prompts.warning(m_services.messageText(141));
+        m_services.prompts.warning(m_services.messageText(KeyMessages::ClipboardTooShort));
         return;
     }
     const QString digits = run.captured().right(8).toUpper();
@@ -216,7 +217,7 @@ void KeyEditor::cbRndClick()
         return;
     m_widgets.cbInc->setChecked(false);
     RandomKeyCode();
-    m_services.feedback.ShowStatusMessage(m_services.messageText(149));
+    m_services.feedback.ShowStatusMessage(m_services.messageText(KeyMessages::CodeGenerated));
     emit writeRequested();
 }
 
@@ -225,7 +226,7 @@ void KeyEditor::bShowCRCClick()
     if (EditorComplete())
         TakeEditorCode();
     else
-        m_services.prompts.warning(m_services.messageText(92));
+        m_services.prompts.warning(m_services.messageText(KeyMessages::CheckKey));
 }
 
 bool KeyEditor::eventFilter(QObject* watched, QEvent* event)

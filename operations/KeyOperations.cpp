@@ -10,6 +10,8 @@
 #include "device/SerialLink.h"
 #include "keys/KeyConversions.h"
 #include "keys/KeyEditor.h"
+#include "keys/KeyMessages.h"
+#include "operations/OperationMessages.h"
 #include "support/OperatorFeedback.h"
 #include "support/OperatorPrompts.h"
 #include "support/Timing.h"
@@ -17,25 +19,6 @@
 #include <QCheckBox>
 
 #include <exception>
-
-namespace {
-
-constexpr int MsgRewritten = 1;
-constexpr int MsgWritten = 2;
-constexpr int MsgWriteLimit = 38;
-constexpr int MsgIncremented = 39;
-constexpr int MsgGenerated = 40;
-constexpr int MsgAlreadyWritten = 41;
-constexpr int MsgNotBlank = 42;
-constexpr int MsgWriteFailed = 43;
-constexpr int MsgLimitExceeded = 44;
-constexpr int MsgErased = 45;
-constexpr int MsgAlreadyErased = 46;
-constexpr int MsgEraseFailed = 47;
-constexpr int MsgKeyRead = 67;
-constexpr int MsgCheckKey = 92;
-
-} // namespace
 
 KeyOperations::KeyOperations(const Widgets& widgets, Services services, QObject* parent)
     : QObject(parent), m_w(widgets), m_s(std::move(services))
@@ -65,7 +48,7 @@ void KeyOperations::bReadClick()
 void KeyOperations::bSaveClick()
 {
     if (!m_s.editor.EditorComplete()) {
-        m_s.prompts.warning(m_s.messageText(MsgCheckKey));
+        m_s.prompts.warning(m_s.messageText(KeyMessages::CheckKey));
         return;
     }
     m_s.protocol.SetDeviceMode(DeviceModes::Write);
@@ -132,7 +115,7 @@ void KeyOperations::Acknowledge()
 void KeyOperations::ReadKeyFrame(const QByteArray& code, quint8 deviceType)
 {
     Acknowledge();
-    m_s.feedback.ShowStatusMessage(m_s.messageText(MsgKeyRead));
+    m_s.feedback.ShowStatusMessage(m_s.messageText(OperationMessages::KeyRead));
     m_s.editor.ShowKeyCode(code);
     // The key stays in the editor and can be written even when the archive refuses
     // it; the error is shown once the device side of the read is done, and the
@@ -160,7 +143,7 @@ void KeyOperations::WriteLimitReached()
     // to reading keys; the window follows, so keys laid on the device are taken.
     m_s.protocol.SetDeviceMode(DeviceModes::Read);
     m_s.protocol.SetActiveMode(DeviceModes::Read);
-    Refused(MsgWriteLimit);
+    Refused(OperationMessages::WriteLimit);
 }
 
 void KeyOperations::WriteResult(quint8 result)
@@ -171,16 +154,16 @@ void KeyOperations::WriteResult(quint8 result)
         WriteSucceeded(result);
         break;
     case Protocol::ResultAlready:
-        Refused(MsgAlreadyWritten);
+        Refused(OperationMessages::AlreadyWritten);
         break;
     case Protocol::ResultNotBlank:
-        Refused(MsgNotBlank);
+        Refused(OperationMessages::NotBlank);
         break;
     case Protocol::ResultFailed:
-        Refused(MsgWriteFailed);
+        Refused(OperationMessages::WriteFailed);
         break;
     case Protocol::WriteLimitExceeded:
-        Refused(MsgLimitExceeded);
+        Refused(OperationMessages::LimitExceeded);
         break;
     default:
         break;
@@ -199,12 +182,13 @@ void KeyOperations::WriteSucceeded(quint8 result)
     const bool series = m_w.cbInc->isChecked() || m_w.cbRnd->isChecked();
     if (m_w.cbInc->isChecked()) {
         m_s.editor.IncrementKeyCode();
-        suffix = m_s.messageText(MsgIncremented);
+        suffix = m_s.messageText(OperationMessages::Incremented);
     } else if (m_w.cbRnd->isChecked()) {
         m_s.editor.RandomKeyCode();
-        suffix = m_s.messageText(MsgGenerated);
+        suffix = m_s.messageText(OperationMessages::Generated);
     }
-    const int message = result == Protocol::ResultRewritten ? MsgRewritten : MsgWritten;
+    const int message =
+        result == Protocol::ResultRewritten ? OperationMessages::Rewritten : OperationMessages::Written;
     m_s.feedback.ShowStatusMessage(m_s.messageText(message) + suffix + "!");
     if (series) {
         m_s.timing.pause(SeriesPauseMs);
@@ -218,14 +202,14 @@ void KeyOperations::EraseResult(quint8 result)
     case Protocol::ResultErased:
         m_s.timing.pause(AckPauseMs);
         Acknowledge();
-        m_s.feedback.ShowStatusMessage(m_s.messageText(MsgErased));
+        m_s.feedback.ShowStatusMessage(m_s.messageText(OperationMessages::Erased));
         m_s.feedback.SoundCue(SoundCues::Erased);
         break;
     case Protocol::ResultAlready:
-        Refused(MsgAlreadyErased);
+        Refused(OperationMessages::AlreadyErased);
         break;
     case Protocol::ResultFailed:
-        Refused(MsgEraseFailed);
+        Refused(OperationMessages::EraseFailed);
         break;
     default:
         break;
