@@ -93,12 +93,14 @@ PeriodDialog BuildPeriodDialog(QDialog* dialog, const QString& caption, const QS
 
 PeriodDialog BuildPrintSetupDialog(QDialog* dialog)
 {
+    dialog->setObjectName("fmPrintSetup");
     return BuildPeriodDialog(dialog, "Настройка печати", "rbAll", "Печатать весь архив", "Печатать диапазон",
                              "dtStart");
 }
 
 PeriodDialog BuildStatOfDayDialog(QDialog* dialog)
 {
+    dialog->setObjectName("fmStatOfDay");
     return BuildPeriodDialog(dialog, "Печать статистики", "rbToday", "За сегодня", "Диапазон", "dtBegin");
 }
 
