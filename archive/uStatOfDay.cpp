@@ -111,8 +111,10 @@ void TfmStatOfDay::SpeedButton1Click()
     tStat.Close();
 
     // Preparing opens tStat again through dbds: the macro and the two parameters still
-    // hold the period, so the report's rows are the same counts.
+    // hold the period, so the report's rows are the same counts. Between prints it
+    // stays closed.
     m_fr->SetTitle(QStringLiteral("Статистика"));
     m_fr->ShowReport();
+    tStat.Close();
     m_w.dialog->accept();
 }
