@@ -18,6 +18,19 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+namespace {
+
+// The days a statistics sheet covers, as its heading names them: one day, or the first
+// and the last.
+QString PeriodText(const QDate& first, const QDate& last)
+{
+    const QString format = QStringLiteral("dd.MM.yyyy");
+    return first == last ? first.toString(format)
+                         : first.toString(format) + QStringLiteral(" – ") + last.toString(format);
+}
+
+} // namespace
+
 TfmStatOfDay::TfmStatOfDay(const Widgets& widgets, Services services, QObject* parent)
     : QObject(parent), m_w(widgets), m_s(std::move(services)),
       m_tStat(std::make_unique<DataSet>(m_s.tr, nullptr, ArchiveDataSets::Statistics())),
@@ -70,6 +83,7 @@ void TfmStatOfDay::SpeedButton1Click()
     variables.SetText(QStringLiteral("lAllWrite"), counters.lAllWrite->text());
     variables.SetText(QStringLiteral("lAllErase"), counters.lAllErase->text());
     variables.SetText(QStringLiteral("lLimit"), counters.lLimit->text());
+    variables.SetText(QStringLiteral("Period"), PeriodText(first, last));
 
     qint64 dallas = 0;
     qint64 metakom = 0;

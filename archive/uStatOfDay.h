@@ -13,7 +13,9 @@
 // data source `dbds` presents every row of `tStat`. The report's variables hold the
 // device's three figures as quoted texts and the keys made per key type as numbers;
 // lMetakom1, lMetakom2, lCyf1, lCyf2 and lCyf3 are set only for types the period has,
-// so the template's own values stand for the others.
+// so the template's own values stand for the others. "Period" names the days the sheet
+// covers ("01.03.2026", or "01.03.2026 – 05.03.2026"), so a printed sheet says which
+// days its figures are for.
 //
 // Wiring: the main window builds the dialog's design, hands its controls, the Service
 // page's counter labels and the services below here, and connects SpeedButton6 to

@@ -47,12 +47,16 @@ MainWindow BuildMainWindow(QMainWindow* window)
 
 namespace {
 
+// A date in the short form of the program's language, with a drop-down calendar in
+// that language too, whatever language the system speaks: these dialogs stay Russian.
 QDateEdit* DatePicker(QWidget* parent, const QString& name)
 {
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
     auto* picker = new QDateEdit(QDate::currentDate(), parent);
     picker->setObjectName(name);
+    picker->setLocale(russian);
     picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    picker->setDisplayFormat(russian.dateFormat(QLocale::ShortFormat));
     return picker;
 }
 

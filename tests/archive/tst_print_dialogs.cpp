@@ -263,6 +263,7 @@ private slots:
         chooseStatRange(QDate(2026, 3, 1), QDate(2026, 3, 2));
         const ShownPreview shown = printStatistics();
         QCOMPARE(shown.caption, QStringLiteral("Предварительный просмотр - Статистика"));
+        QCOMPARE(variable("Period"), QStringLiteral("'01.03.2026 – 02.03.2026'"));
         QCOMPARE(variable("lAllWrite"), QStringLiteral("'300'"));
         QCOMPARE(variable("lAllErase"), QStringLiteral("'5'"));
         QCOMPARE(variable("lLimit"), QStringLiteral("'1000'"));
@@ -273,6 +274,7 @@ private slots:
             QCOMPARE(variable(name), QString(value));
 
         const QStringList texts = PageTexts(*shown.report, 0);
+        QVERIFY(texts.contains("за 01.03.2026 – 02.03.2026"));
         QCOMPARE(Beside(texts, "Записано ключей за всё время"), QStringLiteral("300"));
         QCOMPARE(Beside(texts, "Стёрто ключей за всё время"), QStringLiteral("5"));
         QCOMPARE(Beside(texts, "Лимит записи"), QStringLiteral("1000"));
@@ -342,10 +344,12 @@ private slots:
         m_f->clock.setNow(At(2, 3, QTime(0, 0, 10))); // past midnight
         printStatistics();
         QCOMPARE(variable("lDallas"), QStringLiteral("2"));
+        QCOMPARE(variable("Period"), QStringLiteral("'02.03.2026'"));
         QCOMPARE(in<QDateEdit>("fmStatOfDay", "dtBegin")->date(), QDate(2026, 3, 1));
         QCOMPARE(in<QDateEdit>("fmStatOfDay", "dtEnd")->date(), QDate(2026, 3, 1));
         QCOMPARE(in<QDateEdit>("fmPrintSetup", "dtStart")->date(), QDate(2026, 3, 1));
         QCOMPARE(in<QDateEdit>("fmPrintSetup", "dtEnd")->date(), QDate(2026, 3, 1));
+        QCOMPARE(in<QDateEdit>("fmStatOfDay", "dtBegin")->text(), QStringLiteral("01.03.2026"));
     }
 
     void statisticsRange_endingBeforeItsBegin_countsNothing()
