@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 #include <algorithm>
 
 ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const PreparedReport> report,
