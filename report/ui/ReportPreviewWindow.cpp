@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <algorithm>
 
 ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const PreparedReport> report,
                                          OperatorPrompts* prompts, QWidget* parent)
