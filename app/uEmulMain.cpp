@@ -4,6 +4,8 @@
 #include "app/ShutdownSignals.h"
 #include "archive/ArchiveList.h"
 #include "archive/KeyArchive.h"
+#include "archive/uPrintSetup.h"
+#include "archive/uStatOfDay.h"
 #include "db/ArchiveDatabase.h"
 #include "device/DeviceLink.h"
 #include "device/DeviceModes.h"
@@ -29,6 +31,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -91,6 +94,10 @@ TfmDOZEDIVMain::TfmDOZEDIVMain(const ProgramServices& services, QWidget* parent)
 
     ConnectPageControl();
     m_guard.Run([this] { FormCreate(); });
+    // The dialogs come after the window's creation, in this order, and stay for the
+    // whole run.
+    CreatePrintSetupDialog();
+    CreateStatOfDayDialog();
 }
 
 QString TfmDOZEDIVMain::MessageText(int n) const
@@ -247,6 +254,37 @@ void TfmDOZEDIVMain::CreateKeyOperations()
             m_guard.Guarded([operations] { operations->bDelClick(); }));
     connect(keys.cbEraseBeforeWrite, &QCheckBox::clicked, this,
             m_guard.Guarded([operations] { operations->cbEraseBeforeWriteClick(); }));
+}
+
+void TfmDOZEDIVMain::CreatePrintSetupDialog()
+{
+    auto* dialog = new QDialog(this);
+    const WindowDesign::PeriodDialog design = WindowDesign::BuildPrintSetupDialog(dialog);
+    m_printSetup = std::make_unique<TfmPrintSetup>(
+        TfmPrintSetup::Widgets{dialog, design.whole, design.rbDiap, design.begin, design.dtEnd,
+                               design.SpeedButton1},
+        TfmPrintSetup::Services{m_database->tr(), *m_services.prompts, *m_services.clock, m_guard,
+                                m_programDir});
+    connect(m_ui.keys.bPrintArch, &QPushButton::clicked, this,
+            m_guard.Guarded([this] { m_printSetup->bPrintArchClick(); }));
+}
+
+void TfmDOZEDIVMain::CreateStatOfDayDialog()
+{
+    auto* dialog = new QDialog(this);
+    const WindowDesign::PeriodDialog design = WindowDesign::BuildStatOfDayDialog(dialog);
+    const WindowDesign::ServicePage& service = m_ui.service;
+    m_statOfDay = std::make_unique<TfmStatOfDay>(
+        TfmStatOfDay::Widgets{dialog, design.whole, design.rbDiap, design.begin, design.dtEnd,
+                              design.SpeedButton1},
+        TfmStatOfDay::Services{m_database->tr(),
+                               *m_services.prompts,
+                               *m_services.clock,
+                               m_guard,
+                               m_programDir,
+                               {service.lAllWrite, service.lAllErase, service.lLimit}});
+    connect(service.SpeedButton6, &QPushButton::clicked, this,
+            m_guard.Guarded([this] { m_statOfDay->SpeedButton6Click(); }));
 }
 
 void TfmDOZEDIVMain::ConnectPageControl()

@@ -30,6 +30,8 @@ class OperatorPrompts;
 class SerialLink;
 class SerialSetupPrompt;
 class SoundPlayer;
+class TfmPrintSetup;
+class TfmStatOfDay;
 class Timing;
 class TrafficLog;
 class TsmlFormLangRes;
@@ -83,6 +85,8 @@ public:
     FormStorage* storage() { return m_storage.get(); }
     KeyArchive& archive() { return *m_archive; }
     KeyOperations& keyOperations() { return *m_keyOperations; }
+    TfmPrintSetup& printSetup() { return *m_printSetup; }
+    TfmStatOfDay& statOfDay() { return *m_statOfDay; }
 
 protected:
     void setVisible(bool visible) override;
@@ -102,6 +106,8 @@ private:
     void CreateDeviceUnits();
     void CreateArchiveUnits();
     void CreateKeyOperations();
+    void CreatePrintSetupDialog();
+    void CreateStatOfDayDialog();
     void ClearStartupTexts();
     void LoadInfoPage();
     void ConnectPageControl();
@@ -127,6 +133,8 @@ private:
     std::unique_ptr<ArchiveList> m_archiveList;
     std::unique_ptr<KeyArchive> m_archive;
     std::unique_ptr<KeyOperations> m_keyOperations;
+    std::unique_ptr<TfmPrintSetup> m_printSetup;
+    std::unique_ptr<TfmStatOfDay> m_statOfDay;
     bool m_pageFromCode = false;
     bool m_withdrawn = false;
     bool m_shown = false;

@@ -47,12 +47,16 @@ MainWindow BuildMainWindow(QMainWindow* window)
 
 namespace {
 
+// A date in the short form of the program's language, with a drop-down calendar in
+// that language too, whatever language the system speaks: these dialogs stay Russian.
 QDateEdit* DatePicker(QWidget* parent, const QString& name)
 {
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
     auto* picker = new QDateEdit(QDate::currentDate(), parent);
     picker->setObjectName(name);
+    picker->setLocale(russian);
     picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    picker->setDisplayFormat(russian.dateFormat(QLocale::ShortFormat));
     return picker;
 }
 
@@ -93,12 +97,14 @@ PeriodDialog BuildPeriodDialog(QDialog* dialog, const QString& caption, const QS
 
 PeriodDialog BuildPrintSetupDialog(QDialog* dialog)
 {
+    dialog->setObjectName("fmPrintSetup");
     return BuildPeriodDialog(dialog, "Настройка печати", "rbAll", "Печатать весь архив", "Печатать диапазон",
                              "dtStart");
 }
 
 PeriodDialog BuildStatOfDayDialog(QDialog* dialog)
 {
+    dialog->setObjectName("fmStatOfDay");
     return BuildPeriodDialog(dialog, "Печать статистики", "rbToday", "За сегодня", "Диапазон", "dtBegin");
 }
 

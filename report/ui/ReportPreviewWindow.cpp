@@ -7,7 +7,10 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const PreparedReport> report,
                                          OperatorPrompts* prompts, QWidget* parent)
@@ -20,10 +23,12 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<const PreparedReport> r
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_preview);
     m_preview->SetPrompts(prompts);
-    // Most of the screen: a report page wants height.
+    // Most of the screen: a report page wants height, and the tool bar shows every
+    // command (the close command last) when the screen leaves room for it.
     const QRect screen = (parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen())
                              ->availableGeometry();
-    resize(std::min(screen.width(), std::max(800, screen.width() * 3 / 4)), screen.height() * 9 / 10);
+    const int width = std::max({800, screen.width() * 3 / 4, m_preview->ToolBar()->sizeHint().width()});
+    resize(std::min(screen.width(), width), screen.height() * 9 / 10);
     m_preview->SetReport(std::move(report));
     connect(m_preview, &ReportPreview::closeRequested, this, &QDialog::reject);
 }

@@ -142,7 +142,14 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, caption);
-        const QList<QObject*> found = m_window->findChildren<QObject*>(name);
+        // The window's own component: the dialogs it keeps have components of their own.
+        QList<QObject*> found = m_window->findChildren<QObject*>(name);
+        found.removeIf([this](QObject* o) {
+            for (QObject* p = o->parent(); p && p != m_window; p = p->parent())
+                if (qobject_cast<QDialog*>(p))
+                    return true;
+            return false;
+        });
         QCOMPARE(found.size(), 1);
         QCOMPARE(CaptionOf(found.first()), caption);
     }
@@ -204,6 +211,25 @@ private slots:
         QVERIFY(order.indexOf("bOpenClose") < order.indexOf("ComLed1"));
         QVERIFY(order.indexOf("tsKeys") < order.indexOf("tsOrder"));
         QVERIFY(order.indexOf("Edit1") < order.indexOf("Edit8"));
+    }
+
+    void printDialogs_areKeptByTheWindow_andLeftOutOfItsTranslation()
+    {
+        for (const char* name : {"fmPrintSetup", "fmStatOfDay"}) {
+            auto* dialog = Components::Require<QDialog>(m_window, name);
+            QVERIFY(dialog->isWindow());
+            QVERIFY(!dialog->isVisible());
+        }
+        // A language file made while the dialogs exist holds none of their texts.
+        WindowFixture fixture;
+        fixture.create();
+        Components::Require<RadioGroup>(fixture.window.get(), "rbLang")->setItemIndex(1);
+        QFile file(fixture.path("English.ini"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray entries = file.readAll();
+        QVERIFY(entries.contains("bPrintArch_Caption"));
+        for (const char* key : {"rbAll_", "rbToday_", "dtStart", "Label2_", "fmPrintSetup", "fmStatOfDay"})
+            QVERIFY2(!entries.contains(key), key);
     }
 
     void dialogs_haveTheirComponents()
