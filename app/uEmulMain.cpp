@@ -25,6 +25,7 @@
 #include "support/Timing.h"
 #include "support/ui/Lamp.h"
 #include "support/ui/MessageLines.h"
+#include "support/ui/QtDialogLanguage.h"
 #include "support/ui/RadioGroup.h"
 #include "support/ui/RichTextReader.h"
 
@@ -142,8 +143,12 @@ void TfmDOZEDIVMain::CreateLanguageComponents()
 
     RadioGroup* rbLang = m_ui.service.rbLang;
     m_languageSwitch = std::make_unique<LanguageSwitch>(*rbLang, *m_formLang, *m_menuLang, *m_msgLang);
-    connect(rbLang, &RadioGroup::itemIndexChanged, this,
-            m_guard.Guarded([this] { m_languageSwitch->rbLangClick(); }));
+    m_qtDialogLanguage = std::make_unique<QtDialogLanguage>();
+    m_qtDialogLanguage->Select(rbLang->itemIndex());
+    connect(rbLang, &RadioGroup::itemIndexChanged, this, m_guard.Guarded([this](int index) {
+        m_qtDialogLanguage->Select(index);
+        m_languageSwitch->rbLangClick();
+    }));
 }
 
 void TfmDOZEDIVMain::CreateFeedbackUnits()
@@ -305,7 +310,8 @@ void TfmDOZEDIVMain::ConnectPageControl()
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, pages, [pages, step] {
             QTabBar* tabs = pages->tabBar();
-            for (int index = tabs->currentIndex() + step; index >= 0 && index < tabs->count(); index += step) {
+            for (int index = tabs->currentIndex() + step; index >= 0 && index < tabs->count();
+                 index += step) {
                 if (tabs->isTabVisible(index)) {
                     tabs->setCurrentIndex(index);
                     return;

@@ -27,6 +27,7 @@ class LanguageSwitch;
 class MessageLines;
 class ModeDisplay;
 class OperatorPrompts;
+class QtDialogLanguage;
 class SerialLink;
 class SerialSetupPrompt;
 class SoundPlayer;
@@ -121,6 +122,7 @@ private:
     TsmlMenuLangRes* m_menuLang = nullptr;
     TsmlMsgLangRes* m_msgLang = nullptr;
     std::unique_ptr<LanguageSwitch> m_languageSwitch;
+    std::unique_ptr<QtDialogLanguage> m_qtDialogLanguage;
     std::unique_ptr<FormStorage> m_storage;
     std::unique_ptr<MessageLines> m_lines;
     std::unique_ptr<ModeDisplay> m_modeDisplay;

@@ -4,11 +4,14 @@
 #include "WindowFixture.h"
 #include "db/ArchiveDatabase.h"
 #include "support/ui/Components.h"
+#include "support/ui/RadioGroup.h"
 
 #include <QAbstractButton>
 
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -60,6 +63,22 @@ private slots:
         // than naming a closed data set.
         QCOMPARE(f.prompts.asked.size(), 2);
         QCOMPARE(f.prompts.asked.last(), attachError);
+    }
+
+    void qtOwnButtons_followTheInterfaceLanguage()
+    {
+        WindowFixture f;
+        TfmDOZEDIVMain& window = f.create();
+        auto yesText = [] {
+            QMessageBox box;
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            return box.button(QMessageBox::Yes)->text() + "/" + box.button(QMessageBox::No)->text();
+        };
+        QCOMPARE(yesText(), QString("&Да/&Нет"));
+        window.ui().service.rbLang->setItemIndex(1);
+        QCOMPARE(yesText(), QString("&Yes/&No"));
+        window.ui().service.rbLang->setItemIndex(0);
+        QCOMPARE(yesText(), QString("&Да/&Нет"));
     }
 
     void portThatCannotOpen_showsMessage15_theDialog_storesSettings_andWithdrawsTheWindow()
