@@ -15,6 +15,7 @@
 
 class ArchiveDatabase;
 class ArchiveList;
+class DataSetSource;
 class Clock;
 class DeviceLink;
 class DeviceProtocol;
@@ -27,9 +28,12 @@ class LanguageSwitch;
 class MessageLines;
 class ModeDisplay;
 class OperatorPrompts;
+class ReportComponent;
+class SalesReceipts;
 class SerialLink;
 class SerialSetupPrompt;
 class SoundPlayer;
+class TariffList;
 class Timing;
 class TrafficLog;
 class TsmlFormLangRes;
@@ -83,6 +87,9 @@ public:
     FormStorage* storage() { return m_storage.get(); }
     KeyArchive& archive() { return *m_archive; }
     KeyOperations& keyOperations() { return *m_keyOperations; }
+    ReportComponent& report() { return *m_fr; }
+    SalesReceipts& receipts() { return *m_receipts; }
+    TariffList& tariffs() { return *m_tariffs; }
 
 protected:
     void setVisible(bool visible) override;
@@ -102,6 +109,7 @@ private:
     void CreateDeviceUnits();
     void CreateArchiveUnits();
     void CreateKeyOperations();
+    void CreateReceiptUnits();
     void ClearStartupTexts();
     void LoadInfoPage();
     void ConnectPageControl();
@@ -127,6 +135,10 @@ private:
     std::unique_ptr<ArchiveList> m_archiveList;
     std::unique_ptr<KeyArchive> m_archive;
     std::unique_ptr<KeyOperations> m_keyOperations;
+    std::unique_ptr<ReportComponent> m_fr;
+    std::unique_ptr<DataSetSource> m_dbdsOrder;
+    std::unique_ptr<SalesReceipts> m_receipts;
+    std::unique_ptr<TariffList> m_tariffs;
     bool m_pageFromCode = false;
     bool m_withdrawn = false;
     bool m_shown = false;
