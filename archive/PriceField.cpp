@@ -11,7 +11,8 @@ QString MoneyFieldText(const QVariant& stored)
         return {};
     // The data layer hands a NUMERIC over as a double; its decimal value is the amount.
     const std::optional<Money> money = Money::FromRoubles(FieldValue::ToFloat(stored));
-    return money ? money->ToText() : FieldValue::ToText(stored);
+    // A decimal comma, as the printed receipt and the operator write money.
+    return money ? money->ToText().replace(u'.', u',') : FieldValue::ToText(stored);
 }
 
 TypedPrice ReadTypedPrice(const QVariant& typed)

@@ -1,12 +1,13 @@
 #pragma once
 // Money in the lists of receipts and tariffs: a stored amount is shown with two
-// decimals ("150.50"), and a price the operator types is read exactly (archive/Money.h)
-// and handed to the data layer as that decimal text, or refused with a sentence.
+// decimals after a comma ("150,50"), as the printed receipt writes it; a price the
+// operator types is read exactly (archive/Money.h) and handed to the data layer as
+// that decimal text, or refused with a sentence.
 
 #include <QString>
 #include <QVariant>
 
-// "" for NULL; the amount with two decimals otherwise.
+// "" for NULL; the amount with two decimals and a decimal comma otherwise.
 QString MoneyFieldText(const QVariant& stored);
 
 struct TypedPrice

@@ -1,11 +1,11 @@
 #pragma once
 // The receipt list `grOrders` of the receipts page, over the data set `tOrder`: its
 // columns, titles and texts (the number as "0000", the date as "dd.mm.yy hh:mm:ss",
-// key types by their short names, money with two decimals), the bold and centred
-// columns, the Description column taking the width the others leave, sorting by a
-// title click (all but Description), editing in place and adding rows (Insert, or Down
-// on the last row), and deleting a row with Ctrl+Delete while the receipt-deletion
-// permission is set (until then Ctrl+Delete does nothing).
+// key types by their short names, money with two decimals after a comma), the bold
+// and centred columns, the Description column taking the width the others leave,
+// sorting by a title click (all but Description), editing in place and adding rows
+// (Insert, or Down on the last row), and deleting a row with Ctrl+Delete while the
+// receipt-deletion permission is set (until then Ctrl+Delete does nothing).
 //
 // A typed value is checked before it reaches the row: a price as the operator types it
 // ("150,50" or "150.50", never negative), whole numbers for the number and the count

@@ -1,7 +1,8 @@
 #pragma once
 // The tariff list `grTariff` of the Service page, over the data set `tTariff`: one row
 // per key type, the type by its name in bold ("Dallas", "Метаком-1" ... "Cyfral-3") and
-// its price with two decimals. Rows are only ever changed, never added or deleted.
+// its price with two decimals after a comma. Rows are only ever changed, never added
+// or deleted.
 //
 // Prices can be changed only while service access is granted: until then the list is
 // read-only and drawn in the button-face colour; while it is granted the prices are

@@ -173,7 +173,7 @@ private slots:
         QCOMPARE(f.wordsShown(), "Триста рублей 00 копеек");
         QVERIFY2(f.paneShows("ТОВАРНЫЙ ЧЕК № 0001"), qPrintable(f.shownTexts().join('\n')));
         QVERIFY(f.paneShows("Триста рублей 00 копеек"));
-        QVERIFY(f.paneShows("300.00") || f.paneShows("300,00"));
+        QVERIFY(f.paneShows("300,00"));
         QCOMPARE(f.pane().Report()->title, "Товарный чек");
         QCOMPARE(f.pane().View()->Mode(), PageView::ZoomMode::PageWidth);
     }
@@ -271,8 +271,8 @@ private slots:
             if (index.flags() & Qt::ItemIsEditable)
                 editable << titles[column];
         }
-        QCOMPARE(texts, (QStringList{"0001", "01.03.26 10:30:00", "Домофонный ключ", "Dall", "150.00", "2",
-                                     "300.00"}));
+        QCOMPARE(texts, (QStringList{"0001", "01.03.26 10:30:00", "Домофонный ключ", "Dall", "150,00", "2",
+                                     "300,00"}));
         QCOMPARE(bold, (QStringList{"N", "Date", "Total"}));
         QCOMPARE(centred, (QStringList{"N", "Date", "Type"}));
         QCOMPARE(editable, (QStringList{"N", "Date", "Description", "Price", "Count"}));
@@ -311,8 +311,8 @@ private slots:
         };
         QCOMPARE(column(ReceiptListModel::Number), (QStringList{"0001", "0002", "0003"}));
         clickTitle(ReceiptListModel::Price);
-        const QStringList ascending{"150.00", "200.00", "300.00"};
-        const QStringList descending{"300.00", "200.00", "150.00"};
+        const QStringList ascending{"150,00", "200,00", "300,00"};
+        const QStringList descending{"300,00", "200,00", "150,00"};
         const QStringList byPrice = column(ReceiptListModel::Price);
         QVERIFY2(byPrice == ascending || byPrice == descending, qPrintable(byPrice.join(' ')));
         QCOMPARE(header->sortIndicatorSection(), int(ReceiptListModel::Price));
@@ -344,7 +344,7 @@ private slots:
                                                        "A2 00 00 00 01 B8 1C 02")});
         QCOMPARE(f.wordsShown(), "Пятьсот сорок один рубль 50 копеек");
         QVERIFY(f.paneShows("Пятьсот сорок один рубль 50 копеек"));
-        QCOMPARE(f.cell(row, ReceiptListModel::Total), "541.50");
+        QCOMPARE(f.cell(row, ReceiptListModel::Total), "541,50");
     }
 
     void typedValues_areCheckedBeforeTheyReachTheRow_data()
@@ -359,25 +359,25 @@ private slots:
         const int date = ReceiptListModel::OrderDate;
         QTest::newRow("price with a comma") << price << "150,50"
                                             << ""
-                                            << "150.50";
+                                            << "150,50";
         QTest::newRow("price with a point and blanks") << price << " 99.9 "
                                                        << ""
-                                                       << "99.90";
+                                                       << "99,90";
         QTest::newRow("price zero") << price << "0"
                                     << ""
-                                    << "0.00";
+                                    << "0,00";
         QTest::newRow("price not a number") << price << "сто"
                                             << "Цена должна быть числом, например 150,50"
-                                            << "150.00";
+                                            << "150,00";
         QTest::newRow("price negative") << price << "-5"
                                         << "Цена не может быть отрицательной"
-                                        << "150.00";
+                                        << "150,00";
         QTest::newRow("price emptied") << price << ""
                                        << "Цена должна быть числом, например 150,50"
-                                       << "150.00";
+                                       << "150,00";
         QTest::newRow("price with three decimals") << price << "1,005"
                                                    << "В цене не больше двух знаков после запятой"
-                                                   << "150.00";
+                                                   << "150,00";
         QTest::newRow("count") << count << "12"
                                << ""
                                << "12";
@@ -449,7 +449,7 @@ private slots:
         const QStringList stored = f.receipts();
         QCOMPARE(stored.size(), 2);
         QCOMPARE(stored[1], "0 |  | Заготовка | type 0 | price 50.00 | count 2 | total 100.00 | <null>");
-        QCOMPARE(f.cell(0, ReceiptListModel::Total), "100.00");
+        QCOMPARE(f.cell(0, ReceiptListModel::Total), "100,00");
 
         // Esc drops the changes of the row being edited.
         QVERIFY(f.type(gr, 0, ReceiptListModel::Descript, "Брелок"));
@@ -568,7 +568,8 @@ private slots:
         QCOMPARE(f.receipts(), QStringList{ReceiptLine(1, "01.03.26 10:30:00", 1, priceKopecks, made,
                                                        totalKopecks, "A2 00 00 00 01 B8 1C 02")});
         QCOMPARE(f.wordsShown(), words);
-        QCOMPARE(f.cell(0, ReceiptListModel::Total), Money::FromKopecks(totalKopecks).ToText());
+        QCOMPARE(f.cell(0, ReceiptListModel::Total),
+                 Money::FromKopecks(totalKopecks).ToText().replace(u'.', u','));
     }
 
     void theTariffList_isReadOnlyInTheButtonFaceColour_untilServiceAccess()
@@ -582,8 +583,8 @@ private slots:
         for (int row = 0; row < 6; ++row)
             names << model->index(row, TariffListModel::KeyType).data().toString() + ' ' +
                          model->index(row, TariffListModel::Price).data().toString();
-        QCOMPARE(names, (QStringList{"Dallas 150.00", "Метаком-1 150.00", "Метаком-2 150.00",
-                                     "Cyfral-1 200.00", "Cyfral-2 200.00", "Cyfral-3 200.00"}));
+        QCOMPARE(names, (QStringList{"Dallas 150,00", "Метаком-1 150,00", "Метаком-2 150,00",
+                                     "Cyfral-1 200,00", "Cyfral-2 200,00", "Cyfral-3 200,00"}));
         QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), "Key type");
         QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), "Price");
         QVERIFY(model->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
@@ -658,7 +659,7 @@ private slots:
         QCOMPARE(f.tTariff().State(), DataSetState::Browse);
         QCOMPARE(f.storedTariff(1), stored);
         QCOMPARE(gr->model()->index(0, TariffListModel::Price).data().toString(),
-                 Money::FromKopecks(stored).ToText());
+                 Money::FromKopecks(stored).ToText().replace(u'.', u','));
     }
 
     void aTariffChange_countsOnlyOnceItsRowIsPosted_andIsDroppedWhenLeftPending()
