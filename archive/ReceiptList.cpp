@@ -219,11 +219,17 @@ void ReceiptList::SetUpLook(QTableView& grOrders)
                              QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     grOrders.setWordWrap(false);
 
+    // Rows as high as their bold text.
+    QFont bold = grOrders.font();
+    bold.setBold(true);
+    QHeaderView* rows = grOrders.verticalHeader();
+    rows->setMinimumSectionSize(0);
+    rows->setDefaultSectionSize(QFontMetrics(bold).height() + 4);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+
     // Columns as wide as their title or a typical value, whichever is wider; the
     // Description column takes what the others leave.
     QHeaderView* header = grOrders.horizontalHeader();
-    QFont bold = grOrders.font();
-    bold.setBold(true);
     for (int column = 0; column < ReceiptListModel::ColumnCount; ++column) {
         if (column == ReceiptListModel::Descript) {
             header->setSectionResizeMode(column, QHeaderView::Stretch);

@@ -8,11 +8,15 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPalette>
 #include <QTableView>
 
 namespace {
+
+// One tariff row per key type.
+constexpr int KeyTypeCount = 6;
 
 // A value outside the known types is shown as the number it is, so nothing is hidden.
 QString KeyTypeName(const QVariant& value)
@@ -84,6 +88,17 @@ TariffList::TariffList(DataSet& tTariff, QTableView& grTariff, OperatorPrompts& 
     QHeaderView* header = grTariff.horizontalHeader();
     header->setSectionResizeMode(TariffListModel::KeyType, QHeaderView::Stretch);
     header->setSectionResizeMode(TariffListModel::Price, QHeaderView::Stretch);
+    // The list has no vertical scroll bar, so every key type's row must fit: rows as
+    // high as their bold text, and the list at least as high as its six rows.
+    QFont bold = grTariff.font();
+    bold.setBold(true);
+    const int rowHeight = QFontMetrics(bold).height() + 4;
+    QHeaderView* rows = grTariff.verticalHeader();
+    rows->setMinimumSectionSize(0);
+    rows->setDefaultSectionSize(rowHeight);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    grTariff.setMinimumHeight(header->sizeHint().height() + KeyTypeCount * rowHeight +
+                              2 * grTariff.frameWidth());
     connect(m_model, &DataSetModel::failed, this, [&prompts](const QString& text) { prompts.error(text); });
     SetEditable(false);
 }

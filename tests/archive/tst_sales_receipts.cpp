@@ -589,6 +589,14 @@ private slots:
         QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), "Price");
         QVERIFY(model->index(0, 0).data(Qt::FontRole).value<QFont>().bold());
         QCOMPARE(gr->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        // Without a scroll bar every row must be in view on the Service page.
+        f.window->SelectPage(f.window->ui().service.tsService);
+        QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+        QApplication::processEvents();
+        QVERIFY2(gr->rowViewportPosition(5) + gr->rowHeight(5) <= gr->viewport()->height(),
+                 qPrintable(QString("row 6 ends at %1, the list shows %2")
+                                .arg(gr->rowViewportPosition(5) + gr->rowHeight(5))
+                                .arg(gr->viewport()->height())));
 
         const QPalette standard = QApplication::palette(gr);
         const QModelIndex price = model->index(0, TariffListModel::Price);
