@@ -241,4 +241,6 @@ void ReceiptList::SetUpLook(QTableView& grOrders)
         header->resizeSection(column, qMax(valueWidth, header->sectionSizeHint(column)));
     }
     header->setStretchLastSection(false);
+    // Titles keep their look whichever cell or row is current.
+    header->setHighlightSections(false);
 }

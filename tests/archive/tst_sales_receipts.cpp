@@ -711,6 +711,26 @@ private slots:
         QVERIFY(!f.shownTexts().isEmpty());
     }
 
+    void withoutTheDatabase_makingAndShowingAReceiptFailWithAnErrorBox()
+    {
+        WindowFixture f; // no archive file in the program folder
+        TfmDOZEDIVMain& window = f.create();
+        window.show();
+        QCOMPARE(f.prompts.asked.size(), 1); // the failed connection at start-up
+        f.prompts.asked.clear();
+        Components::Require<QPushButton>(&window, "bCreateOrder")->click();
+        QCOMPARE(f.prompts.asked.size(), 1);
+        QVERIFY2(f.prompts.asked.first().startsWith("error: "), qPrintable(f.prompts.asked.first()));
+        QCOMPARE(window.pages()->currentWidget(), window.ui().keys.tsKeys);
+        window.SelectPage(window.ui().order.tsOrder);
+        Components::Require<QPushButton>(&window, "bShowOrder")->click();
+        QCOMPARE(f.prompts.asked.size(), 2);
+        QVERIFY2(f.prompts.asked.last().startsWith("error: "), qPrintable(f.prompts.asked.last()));
+        QVERIFY(!window.ui().order.preview->Report());
+        QTest::keyClick(Components::Require<QTableView>(&window, "grOrders"), Qt::Key_Insert);
+        QCOMPARE(f.prompts.asked.size(), 2); // the list has nothing to add to
+    }
+
     void aRefusedDatabaseStep_stopsTheReceiptWhereItIs_data()
     {
         // Another attachment makes the database refuse one step. A procedure cannot be
