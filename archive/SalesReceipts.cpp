@@ -82,6 +82,13 @@ void SalesReceipts::bShowOrderClick()
 
     ReportComponent& fr = m_s.fr;
     fr.LoadFromFile(m_s.templatePath);
+    // A missing template is not reported and leaves the layout last loaded in force:
+    // the receipt's own, or the Cyfral list the shared component printed since. Only
+    // the receipt's own is shown as a receipt.
+    if (fr.LayoutPath() != m_s.templatePath) {
+        m_w.frPreview->Clear();
+        return;
+    }
     fr.Variables().SetText("SumPr", AmountInWords(tOrder.FieldByName("TOTAL").AsFloat()));
     fr.SetPreview(m_w.frPreview);
     fr.SetTitle(m_s.messageText(OrderMessages::ReceiptTitle));

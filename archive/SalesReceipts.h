@@ -70,7 +70,9 @@ public:
     // command when the link is open; the receipts page; the receipt shown.
     void bCreateOrderClick();
     // Stores a pending edit of the current receipt, then shows it in the pane with
-    // the template read afresh, its total in words, zoomed to the page width.
+    // the template read afresh, its total in words, zoomed to the page width. With the
+    // template missing the layout last read from it is used; when the shared report
+    // component holds another print's layout instead, nothing is shown.
     void bShowOrderClick();
     // Empties the pane: the receipt it showed is no longer current, or is changing.
     void tOrderAfterEdit();

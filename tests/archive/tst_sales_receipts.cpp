@@ -532,6 +532,23 @@ private slots:
         QVERIFY(!f.paneShows("ТОВАРНЫЙ ЧЕК"));
     }
 
+    void aMissingTemplate_keepsTheReceiptLayout_butNeverShowsAnotherPrintsLayout()
+    {
+        ReceiptsFixture f;
+        f.start();
+        f.makeReceipt();
+        QVERIFY(QFile::remove(f.path("order_report.frf")));
+        f.forget();
+        f.find<QPushButton>("bShowOrder")->click();
+        QVERIFY(f.paneShows("ТОВАРНЫЙ ЧЕК № 0001")); // the layout read before
+        // The Cyfral reference prints through the same component.
+        const QString cyfral = qEnvironmentVariable("KRV_SOURCE_DIR") + "/report/templates/CyfralList.frf";
+        QVERIFY(f.window->report().LoadFromFile(cyfral));
+        f.find<QPushButton>("bShowOrder")->click();
+        QVERIFY(f.shownTexts().isEmpty());
+        QVERIFY(f.prompts.asked.isEmpty()); // a missing template is not reported
+    }
+
     void pricesAndTotals_stayExact_data()
     {
         QTest::addColumn<QString>("tariff");
@@ -713,7 +730,9 @@ private slots:
 
     void withoutTheDatabase_makingAndShowingAReceiptFailWithAnErrorBox()
     {
-        WindowFixture f; // no archive file in the program folder
+        WindowFixture f; // no archive file in the program folder, the receipt template there
+        QVERIFY(QFile::copy(qEnvironmentVariable("KRV_SOURCE_DIR") + "/report/templates/order_report.frf",
+                            f.path("order_report.frf")));
         TfmDOZEDIVMain& window = f.create();
         window.show();
         QCOMPARE(f.prompts.asked.size(), 1); // the failed connection at start-up
