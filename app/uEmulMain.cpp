@@ -299,8 +299,7 @@ void TfmDOZEDIVMain::ConnectPageControl()
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, pages, [pages, step] {
             QTabBar* tabs = pages->tabBar();
-            for (int index = tabs->currentIndex() + step; index >= 0 && index < tabs->count();
-                 index += step) {
+            for (int index = tabs->currentIndex() + step; index >= 0 && index < tabs->count(); index += step) {
                 if (tabs->isTabVisible(index)) {
                     tabs->setCurrentIndex(index);
                     return;

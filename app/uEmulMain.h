@@ -15,8 +15,8 @@
 
 class ArchiveDatabase;
 class ArchiveList;
-class DataSetSource;
 class Clock;
+class DataSetSource;
 class DeviceLink;
 class DeviceProtocol;
 class FormStorage;
