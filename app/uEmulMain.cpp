@@ -4,6 +4,8 @@
 #include "app/ShutdownSignals.h"
 #include "archive/ArchiveList.h"
 #include "archive/KeyArchive.h"
+#include "archive/SalesReceipts.h"
+#include "archive/TariffList.h"
 #include "archive/uPrintSetup.h"
 #include "archive/uStatOfDay.h"
 #include "db/ArchiveDatabase.h"
@@ -20,6 +22,9 @@
 #include "keys/KeyConversions.h"
 #include "keys/KeyEditor.h"
 #include "operations/KeyOperations.h"
+#include "report/data/DataSetSource.h"
+#include "report/ui/ReportComponent.h"
+#include "report/ui/ReportPreview.h"
 #include "support/Clock.h"
 #include "support/OperatorPrompts.h"
 #include "support/Timing.h"
@@ -92,6 +97,7 @@ TfmDOZEDIVMain::TfmDOZEDIVMain(const ProgramServices& services, QWidget* parent)
     CreateDeviceUnits();
     CreateArchiveUnits();
     CreateKeyOperations();
+    CreateReceiptUnits();
 
     ConnectPageControl();
     m_guard.Run([this] { FormCreate(); });
@@ -290,6 +296,32 @@ void TfmDOZEDIVMain::CreateStatOfDayDialog()
                                {service.lAllWrite, service.lAllErase, service.lLimit}});
     connect(service.SpeedButton6, &QPushButton::clicked, this,
             m_guard.Guarded([this] { m_statOfDay->SpeedButton6Click(); }));
+}
+
+void TfmDOZEDIVMain::CreateReceiptUnits()
+{
+    // The report component and the receipt's data source belong to the window: the
+    // Cyfral reference prints through the same component.
+    m_fr = std::make_unique<ReportComponent>(*m_services.prompts, *m_services.clock, this);
+    m_dbdsOrder = std::make_unique<DataSetSource>(m_database->tOrder(), DataSetSource::Rows::CurrentRow);
+    m_fr->SetDataSource("dbdsOrder", m_dbdsOrder.get());
+
+    const WindowDesign::OrderPage& order = m_ui.order;
+    m_receipts = std::make_unique<SalesReceipts>(
+        SalesReceipts::Widgets{order.grOrders, order.bShowOrder, order.preview},
+        SalesReceipts::Services{
+            m_database->t(), m_database->tOrder(), m_database->spNextNumber(), m_database->pGetPrice(), *m_fr,
+            *m_protocol, *m_services.prompts, *m_services.clock, MessageTextSource(),
+            QDir(ProgramFolderOf(m_services.executablePath)).filePath("order_report.frf")});
+    connect(m_ui.keys.bCreateOrder, &QPushButton::clicked, this,
+            m_guard.Guarded([this] { m_receipts->bCreateOrderClick(); }));
+    connect(order.bShowOrder, &QPushButton::clicked, this,
+            m_guard.Guarded([this] { m_receipts->bShowOrderClick(); }));
+    connect(m_receipts.get(), &SalesReceipts::receiptsPageWanted, this,
+            [this] { SelectPage(m_ui.order.tsOrder); });
+
+    m_tariffs =
+        std::make_unique<TariffList>(m_database->tTariff(), *m_ui.service.grTariff, *m_services.prompts);
 }
 
 void TfmDOZEDIVMain::ConnectPageControl()

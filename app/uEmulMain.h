@@ -16,6 +16,7 @@
 class ArchiveDatabase;
 class ArchiveList;
 class Clock;
+class DataSetSource;
 class DeviceLink;
 class DeviceProtocol;
 class FormStorage;
@@ -28,9 +29,12 @@ class MessageLines;
 class ModeDisplay;
 class OperatorPrompts;
 class QtDialogLanguage;
+class ReportComponent;
+class SalesReceipts;
 class SerialLink;
 class SerialSetupPrompt;
 class SoundPlayer;
+class TariffList;
 class TfmPrintSetup;
 class TfmStatOfDay;
 class Timing;
@@ -88,6 +92,9 @@ public:
     KeyOperations& keyOperations() { return *m_keyOperations; }
     TfmPrintSetup& printSetup() { return *m_printSetup; }
     TfmStatOfDay& statOfDay() { return *m_statOfDay; }
+    ReportComponent& report() { return *m_fr; }
+    SalesReceipts& receipts() { return *m_receipts; }
+    TariffList& tariffs() { return *m_tariffs; }
 
 protected:
     void setVisible(bool visible) override;
@@ -109,6 +116,7 @@ private:
     void CreateKeyOperations();
     void CreatePrintSetupDialog();
     void CreateStatOfDayDialog();
+    void CreateReceiptUnits();
     void ClearStartupTexts();
     void LoadInfoPage();
     void ConnectPageControl();
@@ -137,6 +145,10 @@ private:
     std::unique_ptr<KeyOperations> m_keyOperations;
     std::unique_ptr<TfmPrintSetup> m_printSetup;
     std::unique_ptr<TfmStatOfDay> m_statOfDay;
+    std::unique_ptr<ReportComponent> m_fr;
+    std::unique_ptr<DataSetSource> m_dbdsOrder;
+    std::unique_ptr<SalesReceipts> m_receipts;
+    std::unique_ptr<TariffList> m_tariffs;
     bool m_pageFromCode = false;
     bool m_withdrawn = false;
     bool m_shown = false;

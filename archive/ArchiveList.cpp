@@ -2,6 +2,7 @@
 
 #include "archive/ArchiveList.h"
 
+#include "db/ui/GridTitleSort.h"
 #include "keys/KeyCode.h"
 #include "support/OperatorError.h"
 #include "support/OperatorPrompts.h"
@@ -229,14 +230,8 @@ ArchiveList::ArchiveList(DataSet& t, QTableView& gr, OperatorPrompts& prompts, Q
     gr.setModel(m_model);
     m_model->FollowCurrentRow(gr.selectionModel());
     SetUpLook();
-
-    // The view sorts nothing itself (it would sort, and so fetch every row, at once):
-    // the header turns its indicator on a click, the model sorts, and the indicator
-    // then shows the order the data set really has.
-    m_header->setSortIndicatorShown(true);
-    ShowSortIndicator();
-    connect(m_header, &QHeaderView::sortIndicatorChanged, this, &ArchiveList::SortByTitle);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &ArchiveList::ShowSortIndicator);
+    // Without a local sort the rows stand in the data set's own order, newest ID first.
+    new GridTitleSort(gr, *m_model, ArchiveListModel::Id, Qt::DescendingOrder);
 
     connect(m_model, &DataSetModel::failed, this, [this](const QString& text) { m_prompts.error(text); });
 
@@ -277,23 +272,6 @@ void ArchiveList::SetUpLook()
         const int valueWidth = metrics.horizontalAdvance(TypicalText(column)) + 12;
         m_header->resizeSection(column, qMax(valueWidth, m_header->sectionSizeHint(column)));
     }
-}
-
-void ArchiveList::SortByTitle(int section, Qt::SortOrder order)
-{
-    m_model->sort(section, order);
-    ShowSortIndicator();
-}
-
-void ArchiveList::ShowSortIndicator()
-{
-    DataSet& t = m_model->Source();
-    const int field = t.SortColumn();
-    // Without a local sort the rows stand in the data set's own order, newest ID first.
-    const int column = field >= 0 ? m_model->ColumnOfField(t.FieldColumn(field).name) : ArchiveListModel::Id;
-    const Qt::SortOrder order = field >= 0 ? t.SortOrder() : Qt::DescendingOrder;
-    const QSignalBlocker quiet(m_header);
-    m_header->setSortIndicator(column, order);
 }
 
 void ArchiveList::ShowFindDialog()

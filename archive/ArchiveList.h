@@ -84,8 +84,6 @@ public:
 
 private:
     void SetUpLook();
-    void SortByTitle(int section, Qt::SortOrder order);
-    void ShowSortIndicator();
 
     QTableView& m_gr;
     OperatorPrompts& m_prompts;

@@ -2,6 +2,7 @@
 
 #include "app/design/DesignKit.h"
 #include "app/design/WindowDesign.h"
+#include "report/ui/ReportPreview.h"
 
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -31,16 +32,17 @@ namespace WindowDesign {
 
 OrderPage BuildOrderPage(QWidget* page)
 {
-    OrderPage out{page, nullptr, nullptr, nullptr};
+    OrderPage out{page, nullptr, nullptr, nullptr, nullptr};
     QVBoxLayout* layout = Column(page);
     out.grOrders = Grid(page, "grOrders");
     layout->addWidget(out.grOrders, 2);
     out.bShowOrder = Button(page, "bShowOrder", "Просмотр товарного чека");
     SetBold(out.bShowOrder);
     layout->addWidget(out.bShowOrder);
-    // The receipt preview; the report engine fills it.
+    // The receipt preview: the report engine's pane, with its tool bar, in a titled frame.
     out.frPreview = GroupBox(page, "frPreview", "Предварительный просмотр");
-    Column(out.frPreview);
+    out.preview = new ReportPreview(out.frPreview);
+    Column(out.frPreview)->addWidget(out.preview);
     layout->addWidget(out.frPreview, 3);
     return out;
 }

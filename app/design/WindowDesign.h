@@ -32,6 +32,7 @@ class QTextBrowser;
 class QToolButton;
 class QWidget;
 class RadioGroup;
+class ReportPreview;
 
 namespace WindowDesign {
 
@@ -85,6 +86,7 @@ struct OrderPage
     QTableView* grOrders;
     QPushButton* bShowOrder;
     QGroupBox* frPreview;
+    ReportPreview* preview; // the pane inside frPreview
 };
 
 struct ServicePage
