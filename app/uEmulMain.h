@@ -16,6 +16,7 @@
 class ArchiveDatabase;
 class ArchiveList;
 class Clock;
+class CyfralReference;
 class DeviceLink;
 class DeviceProtocol;
 class FormStorage;
@@ -26,7 +27,9 @@ class KeyOperations;
 class LanguageSwitch;
 class MessageLines;
 class ModeDisplay;
+class Notepad;
 class OperatorPrompts;
+class ReportComponent;
 class SerialLink;
 class SerialSetupPrompt;
 class SoundPlayer;
@@ -83,6 +86,9 @@ public:
     FormStorage* storage() { return m_storage.get(); }
     KeyArchive& archive() { return *m_archive; }
     KeyOperations& keyOperations() { return *m_keyOperations; }
+    Notepad& notepad() { return *m_notepad; }
+    CyfralReference& cyfral() { return *m_cyfral; }
+    ReportComponent& fr() { return *m_fr; }
 
 protected:
     void setVisible(bool visible) override;
@@ -102,6 +108,7 @@ private:
     void CreateDeviceUnits();
     void CreateArchiveUnits();
     void CreateKeyOperations();
+    void CreateNotepadUnits();
     void ClearStartupTexts();
     void LoadInfoPage();
     void ConnectPageControl();
@@ -127,6 +134,9 @@ private:
     std::unique_ptr<ArchiveList> m_archiveList;
     std::unique_ptr<KeyArchive> m_archive;
     std::unique_ptr<KeyOperations> m_keyOperations;
+    std::unique_ptr<ReportComponent> m_fr; // the window's report component, shared by its pages
+    std::unique_ptr<Notepad> m_notepad;
+    std::unique_ptr<CyfralReference> m_cyfral;
     bool m_pageFromCode = false;
     bool m_withdrawn = false;
     bool m_shown = false;

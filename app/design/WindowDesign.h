@@ -32,6 +32,7 @@ class QTextBrowser;
 class QToolButton;
 class QWidget;
 class RadioGroup;
+class TpDBImage;
 
 namespace WindowDesign {
 
@@ -150,7 +151,7 @@ struct CyfralPage
     QToolButton* nbPost;
     QToolButton* nbCancel;
     QSplitter* RxSplitter1;
-    QFrame* pDBImage1;
+    TpDBImage* pDBImage1; // bound to PICTURE by the reference's unit
     QPlainTextEdit* DBMemo1;
     QPushButton* SpeedButton1;
     QPushButton* bPrintCyfral;
