@@ -14,9 +14,10 @@
 
 namespace {
 
-// Marks on an editor: its value is being loaded from the model, or the operator has
-// changed it.
+// Marks on an editor: its value is being loaded from the model, the value it was
+// given, and whether the operator has changed it.
 constexpr const char* LoadingMark = "loadingCellValue";
+constexpr const char* LoadedValue = "loadedCellValue";
 constexpr const char* ChangedMark = "cellChangedByOperator";
 
 bool IsDeleteRowKey(const QEvent& event)
@@ -107,9 +108,10 @@ QWidget* DataGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
     const QMetaProperty value = editor->metaObject()->userProperty();
     if (value.hasNotifySignal()) {
         auto* self = const_cast<DataGridDelegate*>(this);
-        auto* watch = new EditorWatch(editor, index, [self, editor](const QModelIndex& changed) {
-            // The value the editor is given is no change of the operator's.
-            if (editor->property(LoadingMark).toBool())
+        auto* watch = new EditorWatch(editor, index, [self, editor, value](const QModelIndex& changed) {
+            // The value the editor is given is no change of the operator's, and neither
+            // is the same value announced again (a date box tidying its text).
+            if (editor->property(LoadingMark).toBool() || value.read(editor) == editor->property(LoadedValue))
                 return;
             editor->setProperty(ChangedMark, true);
             emit self->editorChanged(changed);
@@ -124,6 +126,7 @@ void DataGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
 {
     editor->setProperty(LoadingMark, true);
     SetCellEditorData(editor, index);
+    editor->setProperty(LoadedValue, editor->metaObject()->userProperty().read(editor));
     editor->setProperty(LoadingMark, false);
 }
 
@@ -132,6 +135,11 @@ void DataGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
 {
     if (editor->property(ChangedMark).toBool())
         SetCellModelData(editor, model, index);
+}
+
+void DataGridDelegate::ForgetChanges(QWidget* editor)
+{
+    editor->setProperty(ChangedMark, false);
 }
 
 QWidget* DataGridDelegate::CreateCellEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -168,6 +176,16 @@ DataGrid::DataGrid(QTableView& view, DataGridModel& model, DataGridDelegate& del
     : QObject(parent), m_view(view), m_model(model), m_delegate(delegate), m_prompts(prompts), m_guard(guard),
       m_findBar(new GridFindBar(view))
 {
+    // Before the view hears of it: the editor of a row that is going (deleted, or a new
+    // row cancelled) must not write into whatever row the data set holds next.
+    connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int last) {
+                const QModelIndex current = m_view.currentIndex();
+                if (current.row() >= first && current.row() <= last) {
+                    if (QWidget* editor = m_view.indexWidget(current))
+                        DataGridDelegate::ForgetChanges(editor);
+                }
+            });
     view.setModel(&model);
     view.setItemDelegate(&delegate);
     model.FollowCurrentRow(view.selectionModel());

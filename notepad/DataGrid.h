@@ -70,6 +70,8 @@ public:
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    // The editor writes nothing back any more, as if the operator had changed nothing.
+    static void ForgetChanges(QWidget* editor);
 
 signals:
     void editorChanged(const QModelIndex& index);

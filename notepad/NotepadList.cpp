@@ -178,10 +178,13 @@ QWidget* NotepadDelegate::CreateCellEditor(QWidget* parent, const QStyleOptionVi
 void NotepadDelegate::SetCellEditorData(QWidget* editor, const QModelIndex& index) const
 {
     if (auto* date = qobject_cast<QDateTimeEdit*>(editor)) {
-        const QDateTime value = FieldValue::ToDateTime(index.data(Qt::EditRole));
+        // A note without a date (written by another program) offers today.
+        const QVariant stored = index.data(Qt::EditRole);
+        const QDateTime value = stored.typeId() == QMetaType::QDateTime ? stored.toDateTime() : QDateTime();
         date->setDateTime(value.isValid() ? value : QDateTime(QDate::currentDate(), QTime(0, 0)));
     } else if (auto* memo = qobject_cast<MemoEdit*>(editor)) {
         memo->setPlainText(index.data(Qt::EditRole).toString());
+        memo->moveCursor(QTextCursor::End); // typing goes on from the end of the comment
     } else {
         DataGridDelegate::SetCellEditorData(editor, index);
     }
@@ -249,7 +252,8 @@ void NotepadList::FocusComments()
     const QModelIndex comment = m_model->index(row, NotepadListModel::Memo);
     m_view.setCurrentIndex(comment);
     m_view.scrollTo(comment);
-    m_view.edit(comment);
+    if (!m_view.indexWidget(comment))
+        m_view.edit(comment);
 }
 
 void NotepadList::EditComments(int row)
