@@ -16,7 +16,7 @@ DataMemo::DataMemo(QPlainTextEdit& memo, DataSet& dataSet, QString field, Handle
                         &DataSet::afterCancel, &DataSet::afterDelete})
         connect(&dataSet, signal, this, guard.Guarded([this] { DataChange(); }));
     connect(&dataSet, &DataSet::rowChanged, this, guard.Guarded([this](int row) {
-        if (row == m_dataSet.CurrentRow() && !m_writing)
+        if (row == m_dataSet.CurrentRow())
             DataChange();
     }));
     connect(&memo, &QPlainTextEdit::textChanged, this, [this] {
@@ -28,6 +28,10 @@ DataMemo::DataMemo(QPlainTextEdit& memo, DataSet& dataSet, QString field, Handle
 
 void DataMemo::DataChange()
 {
+    // While the typed text goes into the field (a new row may be started for it on the
+    // way), the box already shows what the field is getting.
+    if (m_writing)
+        return;
     const QScopedValueRollback showing(m_showing, true);
     const bool open = m_dataSet.IsOpen();
     m_memo.setReadOnly(!open);
