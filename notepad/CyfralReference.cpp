@@ -16,6 +16,7 @@
 #include "support/OperatorPrompts.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QToolButton>
 
 const QString CyfralReference::PictureDialogTitle = QStringLiteral("Выбор картинки");
@@ -77,5 +78,15 @@ void CyfralReference::bPrintCyfralClick()
     if (t.IsEditing())
         t.Post();
     fr.LoadFromFile(QDir(m_s.programDir).filePath("CyfralList.frf"));
-    fr.ShowReport();
+    {
+        // The report walks every entry: meanwhile the picture control decodes (and
+        // complains about) none of the pictures it passes, and shows the current
+        // entry's again when the walk is done, before the preview opens.
+        TpDBImage* picture = m_w.pDBImage1;
+        const bool autoDisplay = picture->AutoDisplay();
+        picture->SetAutoDisplay(false);
+        const auto restore = qScopeGuard([picture, autoDisplay] { picture->SetAutoDisplay(autoDisplay); });
+        fr.PrepareReport();
+    }
+    fr.ShowPreparedReport();
 }

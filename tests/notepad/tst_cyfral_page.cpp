@@ -322,6 +322,28 @@ private slots:
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     }
 
+    // The report passes every entry; a picture that cannot be read in an entry the
+    // operator is not looking at raises no box, and the current picture stays shown.
+    void print_passesBrokenPicturesOfOtherEntriesSilently()
+    {
+        AddEntry(f->tPicture(), "broken", 4, m_jpeg.left(40));
+        f->prompts.asked.clear();
+        AddEntry(f->tPicture(), "fine", 5, m_jpeg);
+        const TpDBImage* picture = f->find<TpDBImage>("pDBImage1");
+        QCOMPARE(picture->Picture().size(), QSize(64, 48));
+        int pages = 0;
+        connect(&f->window->fr(), &ReportComponent::previewWindowOpened, this, [&](QWidget* window) {
+            pages = f->window->fr().Prepared()->PageCount();
+            QTimer::singleShot(0, window, &QWidget::close);
+        });
+        f->button("bPrintCyfral")->click();
+        QCOMPARE(pages, 1);
+        QVERIFY2(f->prompts.asked.isEmpty(), qPrintable(f->prompts.asked.join('\n')));
+        QCOMPARE(f->tPicture().CurrentRow(), 1);
+        QCOMPARE(picture->Picture().size(), QSize(64, 48));
+        QVERIFY(picture->AutoDisplay());
+    }
+
     void print_whenThePendingEditIsRefused_showsTheErrorAndNoReport()
     {
         AddEntry(f->tPicture(), "entry", 4, {}, "text");
