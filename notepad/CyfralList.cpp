@@ -2,10 +2,9 @@
 
 #include "notepad/CyfralList.h"
 
-#include "support/ui/GroupedHeaderView.h"
-
 #include <QComboBox>
 #include <QFont>
+#include <QHeaderView>
 #include <QTableView>
 
 namespace {
@@ -106,13 +105,28 @@ CyfralList::CyfralList(DataSet& tPicture, QTableView& grid, OperatorPrompts& pro
                        QObject* parent)
     : QObject(parent), m_model(new CyfralListModel(tPicture, this)), m_delegate(new CyfralListDelegate(this))
 {
-    // Two title lines: a header without groups shows each title across both.
-    auto* titles = new GroupedHeaderView(&grid);
-    titles->setHighlightSections(false);
-    grid.setHorizontalHeader(titles);
     m_grid = new DataGrid(grid, *m_model, *m_delegate, prompts, guard, this);
     m_grid->SetOddRowColor(QColor(240, 240, 240));
+    // Two title lines high, each title centred in them; the name takes the width the
+    // type leaves.
+    QHeaderView* titles = grid.horizontalHeader();
+    QFont bold = titles->font();
+    bold.setBold(true);
+    titles->setMinimumHeight(titles->sizeHint().height() + QFontMetrics(bold).lineSpacing());
     titles->resizeSection(CyfralListModel::Name, 170);
     titles->resizeSection(CyfralListModel::Type, 81);
-    titles->setStretchLastSection(false);
+    titles->setSectionResizeMode(CyfralListModel::Name, QHeaderView::Stretch);
+}
+
+void CyfralList::EditName()
+{
+    const int row = m_model->Source().CurrentRow();
+    if (row < 0)
+        return;
+    QTableView& view = m_grid->View();
+    const QModelIndex name = m_model->index(row, CyfralListModel::Name);
+    view.setFocus(Qt::OtherFocusReason);
+    view.setCurrentIndex(name);
+    if (!view.indexWidget(name))
+        view.edit(name);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The grid `DBGridEh1` of the Cyfral page over `tPicture`: the entry's name and its
-// Cyfral type, under two title lines in bold, odd rows light grey. The type is shown
+// Cyfral type, under titles in bold two lines high, odd rows light grey. The type is shown
 // and picked from a list: stored 4, 5, 6 and -1 are "C-1", "C-2", "C-3" and "???";
 // any other stored value shows an empty cell (and is kept until the operator picks
 // one). Cells are edited in place; the shared grid behaviour (sorting, Ctrl+Delete,
@@ -61,6 +61,9 @@ public:
 
     CyfralListModel& Model() const { return *m_model; }
     DataGrid& Grid() const { return *m_grid; }
+
+    // Opens the name of the current entry for typing.
+    void EditName();
 
 private:
     CyfralListModel* m_model;

@@ -49,6 +49,11 @@ CyfralReference::CyfralReference(const Widgets& widgets, Services services, QObj
     picture->SetDataSource(&m_s.tPicture);
     picture->SetDataField("PICTURE");
     m_s.fr.SetDataSource("dbtPicture", m_dbtPicture.get());
+    // A new entry from the navigator is ready for its name to be typed.
+    connect(widgets.nbInsert, &QToolButton::clicked, this, [this] {
+        if (m_s.tPicture.State() == DataSetState::Insert)
+            m_list->EditName();
+    });
 }
 
 CyfralReference::~CyfralReference() = default;

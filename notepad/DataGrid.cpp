@@ -208,6 +208,7 @@ DataGrid::DataGrid(QTableView& view, DataGridModel& model, DataGridDelegate& del
     // The view sorts nothing itself: the header turns its marker on a click, the data
     // set sorts, and the marker then shows the order the rows really have.
     QHeaderView* titles = view.horizontalHeader();
+    titles->setHighlightSections(false); // a whole row is selected: every title would turn bold
     titles->setSortIndicatorShown(true);
     titles->setSectionsClickable(true);
     connect(titles, &QHeaderView::sortIndicatorChanged, this, &DataGrid::SortByTitle);

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTableView>
@@ -43,6 +44,29 @@ QRect CommentTextRect(const QRect& cell)
 }
 
 constexpr int CommentTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+
+// Ctrl+Enter in the multi-line editor's text box closes the editor with OK.
+class CtrlEnterAccepts : public QObject
+{
+public:
+    explicit CtrlEnterAccepts(QDialog& dialog) : m_dialog(dialog) {}
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                (key->modifiers() & Qt::ControlModifier)) {
+                m_dialog.accept();
+                return true;
+            }
+        }
+        return QObject::eventFilter(object, event);
+    }
+
+private:
+    QDialog& m_dialog;
+};
 
 } // namespace
 
@@ -78,6 +102,7 @@ MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent), m_button(new QTool
     setFrameShape(QFrame::NoFrame);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setViewportMargins(0, 0, EditButtonWidth + 2, 0);
+    setAutoFillBackground(true); // the strip beside the text hides the cell's highlight
     m_button->setText(QStringLiteral("…"));
     m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setCursor(Qt::ArrowCursor);
@@ -278,6 +303,9 @@ void NotepadList::EditComments(int row)
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    // Enter starts a new line; Ctrl+Enter is OK.
+    CtrlEnterAccepts ctrlEnter(dialog);
+    box->installEventFilter(&ctrlEnter);
     dialog.resize(460, 300);
     box->moveCursor(QTextCursor::End);
     emit commentsEditorOpened(&dialog);

@@ -30,6 +30,7 @@ PictureFileDialog::PictureFileDialog(QWidget* parent, const QString& title, cons
     m_preview->setWordWrap(true);
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(m_preview, 0, grid->columnCount(), grid->rowCount(), 1, Qt::AlignTop);
+    resize(820, 480);
     ShowPreview(QString());
     connect(this, &QFileDialog::currentChanged, this, &PictureFileDialog::ShowPreview);
 }

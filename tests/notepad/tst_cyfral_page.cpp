@@ -14,6 +14,8 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -246,6 +248,31 @@ private slots:
         QCOMPARE(f->prompts.asked, QStringList({"confirm: Delete record?", "confirm: Delete record?"}));
         QVERIFY(f->pictures().isEmpty());
         QCOMPARE(f->enabled(Navigator), QString("nbInsert+ nbDelete- nbPost- nbCancel-"));
+    }
+
+    void navigatorInsert_opensTheNewEntrysNameForTyping()
+    {
+        AddEntry(f->tPicture(), "old", 4);
+        f->button("nbInsert")->click();
+        const QModelIndex name = model().index(f->tPicture().CurrentRow(), CyfralListModel::Name);
+        auto* editor = qobject_cast<QLineEdit*>(grid()->indexWidget(name));
+        QVERIFY(editor);
+        QTest::keyClicks(editor, "Typed name");
+        f->button("nbPost")->click();
+        QCOMPARE(f->pictures().size(), 2);
+        QCOMPARE(f->pictures()[1].name, QString("Typed name"));
+    }
+
+    void look_ofTheGrid()
+    {
+        QHeaderView* titles = grid()->horizontalHeader();
+        QCOMPARE(model().headerData(CyfralListModel::Name, Qt::Horizontal).toString(), QString("Name"));
+        QCOMPARE(model().headerData(CyfralListModel::Type, Qt::Horizontal).toString(), QString("Type"));
+        QVERIFY(model().headerData(CyfralListModel::Type, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+        QVERIFY(titles->height() >= 2 * QFontMetrics(titles->font()).lineSpacing());
+        QCOMPARE(titles->sectionSize(CyfralListModel::Type), 81);
+        QCOMPARE(grid()->palette().color(QPalette::AlternateBase), QColor(240, 240, 240));
+        QVERIFY(grid()->alternatingRowColors());
     }
 
     void ctrlDelete_inTheGrid_asksTheGridsQuestion()

@@ -294,6 +294,26 @@ private slots:
         QVERIFY(grid()->rowHeight(0) >= 3 * grid()->fontMetrics().lineSpacing());
     }
 
+    void multiLineEditor_ctrlEnterIsOk_enterStartsALine()
+    {
+        AddNote(f->tNotepad(), AddTime, "first");
+        f->tNotepad().Reopen();
+        connect(
+            &f->window->notepad().List(), &NotepadList::commentsEditorOpened, this,
+            [](QDialog* dialog) {
+                QTimer::singleShot(0, dialog, [dialog] {
+                    auto* box = dialog->findChild<QPlainTextEdit*>();
+                    QTest::keyClick(box, Qt::Key_Return);
+                    QTest::keyClicks(box, "second");
+                    QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+                });
+            },
+            Qt::SingleShotConnection);
+        f->window->notepad().List().EditComments(0);
+        f->button("bnpSave")->click();
+        QCOMPARE(f->notes()[0].memo, QString("first\nsecond"));
+    }
+
     void editorsOwnEditButton_opensTheMultiLineEditorWithWhatIsTyped()
     {
         AddNote(f->tNotepad(), AddTime, "start");
