@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMetaProperty>
+#include <QPersistentModelIndex>
 #include <QTableView>
 
 namespace {

@@ -28,8 +28,6 @@
 
 #include <QColor>
 #include <QObject>
-#include <QPersistentModelIndex>
-#include <QPointer>
 #include <QStyledItemDelegate>
 
 class GridFindBar;

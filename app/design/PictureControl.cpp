@@ -1,3 +1,5 @@
+// The Cyfral page's picture control as the design builds it.
+
 #include "app/design/PictureControl.h"
 
 #include "notepad/uDBImages.h"

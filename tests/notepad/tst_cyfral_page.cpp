@@ -268,7 +268,8 @@ private slots:
         QHeaderView* titles = grid()->horizontalHeader();
         QCOMPARE(model().headerData(CyfralListModel::Name, Qt::Horizontal).toString(), QString("Name"));
         QCOMPARE(model().headerData(CyfralListModel::Type, Qt::Horizontal).toString(), QString("Type"));
-        QVERIFY(model().headerData(CyfralListModel::Type, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+        QVERIFY(
+            model().headerData(CyfralListModel::Type, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
         QVERIFY(titles->height() >= 2 * QFontMetrics(titles->font()).lineSpacing());
         QCOMPARE(titles->sectionSize(CyfralListModel::Type), 81);
         QCOMPARE(grid()->palette().color(QPalette::AlternateBase), QColor(240, 240, 240));
