@@ -21,6 +21,8 @@
 #include "i18n/MsgLangRes.h"
 #include "keys/KeyConversions.h"
 #include "keys/KeyEditor.h"
+#include "notepad/CyfralReference.h"
+#include "notepad/Notepad.h"
 #include "operations/KeyOperations.h"
 #include "report/data/DataSetSource.h"
 #include "report/ui/ReportComponent.h"
@@ -98,6 +100,7 @@ TfmDOZEDIVMain::TfmDOZEDIVMain(const ProgramServices& services, QWidget* parent)
     CreateArchiveUnits();
     CreateKeyOperations();
     CreateReceiptUnits();
+    CreateNotepadUnits();
 
     ConnectPageControl();
     m_guard.Run([this] { FormCreate(); });
@@ -322,6 +325,33 @@ void TfmDOZEDIVMain::CreateReceiptUnits()
 
     m_tariffs =
         std::make_unique<TariffList>(m_database->tTariff(), *m_ui.service.grTariff, *m_services.prompts);
+}
+
+void TfmDOZEDIVMain::CreateNotepadUnits()
+{
+    const WindowDesign::NotepadPage& notepad = m_ui.notepad;
+    m_notepad = std::make_unique<Notepad>(Notepad::Widgets{notepad.bnpAdd, notepad.bnpSave, notepad.bnpCancel,
+                                                           notepad.bnpDel, notepad.grNotepad},
+                                          Notepad::Services{m_database->tNotepad(), *m_services.prompts,
+                                                            *m_services.clock, m_guard, MessageTextSource()});
+    Notepad* unit = m_notepad.get();
+    connect(notepad.bnpAdd, &QPushButton::clicked, this, m_guard.Guarded([unit] { unit->bnpAddClick(); }));
+    connect(notepad.bnpSave, &QPushButton::clicked, this, m_guard.Guarded([unit] { unit->bnpSaveClick(); }));
+    connect(notepad.bnpCancel, &QPushButton::clicked, this,
+            m_guard.Guarded([unit] { unit->bnpCancelClick(); }));
+    connect(notepad.bnpDel, &QPushButton::clicked, this, m_guard.Guarded([unit] { unit->bnpDelClick(); }));
+
+    const WindowDesign::CyfralPage& cyfral = m_ui.cyfral;
+    m_cyfral = std::make_unique<CyfralReference>(
+        CyfralReference::Widgets{cyfral.DBGridEh1, cyfral.nbInsert, cyfral.nbDelete, cyfral.nbPost,
+                                 cyfral.nbCancel, cyfral.pDBImage1, cyfral.DBMemo1},
+        CyfralReference::Services{m_database->tPicture(), *m_fr, *m_services.prompts, m_guard,
+                                  ProgramFolderOf(m_services.executablePath), MessageTextSource()});
+    CyfralReference* reference = m_cyfral.get();
+    connect(cyfral.SpeedButton1, &QPushButton::clicked, this,
+            m_guard.Guarded([reference] { reference->SpeedButton1Click(); }));
+    connect(cyfral.bPrintCyfral, &QPushButton::clicked, this,
+            m_guard.Guarded([reference] { reference->bPrintCyfralClick(); }));
 }
 
 void TfmDOZEDIVMain::ConnectPageControl()

@@ -16,6 +16,7 @@
 class ArchiveDatabase;
 class ArchiveList;
 class Clock;
+class CyfralReference;
 class DataSetSource;
 class DeviceLink;
 class DeviceProtocol;
@@ -27,6 +28,7 @@ class KeyOperations;
 class LanguageSwitch;
 class MessageLines;
 class ModeDisplay;
+class Notepad;
 class OperatorPrompts;
 class QtDialogLanguage;
 class ReportComponent;
@@ -92,9 +94,11 @@ public:
     KeyOperations& keyOperations() { return *m_keyOperations; }
     TfmPrintSetup& printSetup() { return *m_printSetup; }
     TfmStatOfDay& statOfDay() { return *m_statOfDay; }
-    ReportComponent& report() { return *m_fr; }
+    ReportComponent& fr() { return *m_fr; }
     SalesReceipts& receipts() { return *m_receipts; }
     TariffList& tariffs() { return *m_tariffs; }
+    Notepad& notepad() { return *m_notepad; }
+    CyfralReference& cyfral() { return *m_cyfral; }
 
 protected:
     void setVisible(bool visible) override;
@@ -117,6 +121,7 @@ private:
     void CreatePrintSetupDialog();
     void CreateStatOfDayDialog();
     void CreateReceiptUnits();
+    void CreateNotepadUnits();
     void ClearStartupTexts();
     void LoadInfoPage();
     void ConnectPageControl();
@@ -149,6 +154,8 @@ private:
     std::unique_ptr<DataSetSource> m_dbdsOrder;
     std::unique_ptr<SalesReceipts> m_receipts;
     std::unique_ptr<TariffList> m_tariffs;
+    std::unique_ptr<Notepad> m_notepad;
+    std::unique_ptr<CyfralReference> m_cyfral;
     bool m_pageFromCode = false;
     bool m_withdrawn = false;
     bool m_shown = false;

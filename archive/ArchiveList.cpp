@@ -7,6 +7,7 @@
 #include "support/OperatorError.h"
 #include "support/OperatorPrompts.h"
 #include "support/ui/GroupedHeaderView.h"
+#include "support/ui/RowFind.h"
 
 #include <QBrush>
 #include <QColor>
@@ -183,37 +184,6 @@ bool ArchiveListModel::setData(const QModelIndex& index, const QVariant& value, 
         emit failed(error.text());
     }
     return true;
-}
-
-// Find
-
-int FindRowContaining(QAbstractItemModel& model, const QString& text, int from)
-{
-    if (text.isEmpty())
-        return -1;
-    const auto matches = [&](int row) {
-        for (int column = 0; column < model.columnCount(); ++column) {
-            if (model.index(row, column).data().toString().contains(text, Qt::CaseInsensitive))
-                return true;
-        }
-        return false;
-    };
-    for (int row = qMax(from + 1, 0);; ++row) {
-        if (row >= model.rowCount()) {
-            const int held = model.rowCount();
-            if (model.canFetchMore(QModelIndex()))
-                model.fetchMore(QModelIndex());
-            if (row >= model.rowCount() || model.rowCount() == held)
-                break;
-        }
-        if (matches(row))
-            return row;
-    }
-    for (int row = 0; row <= from && row < model.rowCount(); ++row) {
-        if (matches(row))
-            return row;
-    }
-    return -1;
 }
 
 // The list

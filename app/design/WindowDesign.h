@@ -33,6 +33,7 @@ class QToolButton;
 class QWidget;
 class RadioGroup;
 class ReportPreview;
+class TpDBImage;
 
 namespace WindowDesign {
 
@@ -152,7 +153,7 @@ struct CyfralPage
     QToolButton* nbPost;
     QToolButton* nbCancel;
     QSplitter* RxSplitter1;
-    QFrame* pDBImage1;
+    TpDBImage* pDBImage1; // bound to PICTURE by the reference's unit
     QPlainTextEdit* DBMemo1;
     QPushButton* SpeedButton1;
     QPushButton* bPrintCyfral;

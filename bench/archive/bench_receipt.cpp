@@ -179,7 +179,7 @@ void MakeReceipt(benchmark::State& state)
     TfmDOZEDIVMain& window = *program.window;
     ArchiveDatabase& database = window.database();
     ReportPreview& pane = *window.ui().order.preview;
-    ReportComponent& fr = window.report();
+    ReportComponent& fr = window.fr();
     auto* bCreateOrder = Components::Require<QPushButton>(&window, QStringLiteral("bCreateOrder"));
 
     ThrowStatusWrapper status(Fb::Master()->getStatus());

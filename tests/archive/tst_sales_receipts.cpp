@@ -119,7 +119,7 @@ struct ReceiptsFixture : KeysPageFixture
     // The total in words the receipt report was given, without its quotes.
     QString wordsShown() const
     {
-        QString expression = window->report().Variables().ExpressionOf("SumPr");
+        QString expression = window->fr().Variables().ExpressionOf("SumPr");
         return expression.size() >= 2 && expression.startsWith('\'') && expression.endsWith('\'')
                    ? expression.mid(1, expression.size() - 2)
                    : "not a quoted text: " + expression;
@@ -543,7 +543,7 @@ private slots:
         QVERIFY(f.paneShows("ТОВАРНЫЙ ЧЕК № 0001")); // the layout read before
         // The Cyfral reference prints through the same component.
         const QString cyfral = qEnvironmentVariable("KRV_SOURCE_DIR") + "/report/templates/CyfralList.frf";
-        QVERIFY(f.window->report().LoadFromFile(cyfral));
+        QVERIFY(f.window->fr().LoadFromFile(cyfral));
         f.find<QPushButton>("bShowOrder")->click();
         QVERIFY(f.shownTexts().isEmpty());
         QVERIFY(f.prompts.asked.isEmpty()); // a missing template is not reported
