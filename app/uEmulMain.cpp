@@ -3,6 +3,7 @@
 #include "app/FormStorage.h"
 #include "app/ShutdownSignals.h"
 #include "archive/ArchiveList.h"
+#include "archive/ArchiveRowDeletion.h"
 #include "archive/KeyArchive.h"
 #include "db/ArchiveDatabase.h"
 #include "device/DeviceLink.h"
@@ -18,6 +19,11 @@
 #include "keys/KeyConversions.h"
 #include "keys/KeyEditor.h"
 #include "operations/KeyOperations.h"
+#include "service/DatabaseMaintenance.h"
+#include "service/PasswordChange.h"
+#include "service/ServiceAccess.h"
+#include "service/ServiceCounters.h"
+#include "service/uNewPass.h"
 #include "support/Clock.h"
 #include "support/OperatorPrompts.h"
 #include "support/Timing.h"
@@ -29,6 +35,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -88,6 +95,7 @@ TfmDOZEDIVMain::TfmDOZEDIVMain(const ProgramServices& services, QWidget* parent)
     CreateDeviceUnits();
     CreateArchiveUnits();
     CreateKeyOperations();
+    CreateServiceUnits();
 
     ConnectPageControl();
     m_guard.Run([this] { FormCreate(); });
@@ -249,6 +257,62 @@ void TfmDOZEDIVMain::CreateKeyOperations()
             m_guard.Guarded([operations] { operations->cbEraseBeforeWriteClick(); }));
 }
 
+void TfmDOZEDIVMain::CreateServiceUnits()
+{
+    const WindowDesign::ServicePage& service = m_ui.service;
+    SerialLink& link = *m_services.link;
+    OperatorPrompts& prompts = *m_services.prompts;
+    const auto messageText = MessageTextSource();
+
+    m_serviceAccess = std::make_unique<ServiceAccess>(
+        ServiceAccess::Widgets{
+            service.lPass, service.ePass, service.bEnterPass, service.bChangeMasterKey, service.bDelMasterKey,
+            service.bChangePass, service.bClearWrite, service.bClearErase, service.bEditLimit, service.lLimit,
+            service.cbDelFromOrders, service.cbDelFromKeys, service.bDelAllKeys, service.bDelAllOrder},
+        ServiceAccess::Services{*m_protocol, link, *m_lines, prompts, m_guard, messageText});
+    connect(m_modeDisplay.get(), &ModeDisplay::modeShown, m_serviceAccess.get(), &ServiceAccess::ModeShown);
+
+    // The password dialog is made once and only hidden between uses.
+    auto* newPassDialog = new QDialog(this);
+    const WindowDesign::NewPassDialog newPass = WindowDesign::BuildNewPassDialog(newPassDialog);
+    m_newPass = std::make_unique<TfmNewPass>(
+        TfmNewPass::Widgets{newPassDialog, newPass.ePass1, newPass.ePass2, newPass.bOK, newPass.bCancel},
+        prompts);
+    m_passwordChange = std::make_unique<PasswordChange>(
+        PasswordChange::Services{*m_protocol, link, *m_lines, *m_serviceAccess, *m_newPass, messageText});
+
+    m_serviceCounters = std::make_unique<ServiceCounters>(
+        ServiceCounters::Widgets{service.lAllWrite, service.lAllErase, service.lLimit, service.bEditLimit,
+                                 service.statistics()},
+        ServiceCounters::Services{*m_protocol, link, *m_lines, prompts, m_database->tStat(), messageText});
+
+    m_maintenance = std::make_unique<DatabaseMaintenance>(
+        DatabaseMaintenance::Widgets{service.cbDelFromKeys, service.cbDelFromOrders},
+        DatabaseMaintenance::Services{*m_database, link, prompts, m_guard,
+                                      QDir(ProgramFolderOf(m_services.executablePath)).filePath("data"),
+                                      messageText});
+    m_archiveRowDeletion = std::make_unique<ArchiveRowDeletion>(*m_ui.keys.gr, m_database->t(), prompts);
+    connect(m_maintenance.get(), &DatabaseMaintenance::keysDeletableChanged, m_archiveRowDeletion.get(),
+            &ArchiveRowDeletion::SetDeletingAllowed);
+    connect(m_maintenance.get(), &DatabaseMaintenance::closeRequested, this, &QWidget::close);
+
+    const std::pair<QPushButton*, std::function<void()>> handlers[] = {
+        {service.bEnterPass, [this] { m_serviceAccess->bEnterPassClick(); }},
+        {service.bChangeMasterKey, [this] { m_serviceAccess->bChangeMasterKeyClick(); }},
+        {service.bDelMasterKey, [this] { m_serviceAccess->bDelMasterKeyClick(); }},
+        {service.bChangePass, [this] { m_passwordChange->bChangePassClick(); }},
+        {service.bReloadDeviceCount, [this] { m_serviceCounters->bReloadDeviceCountClick(); }},
+        {service.bClearWrite, [this] { m_serviceCounters->bClearWriteClick(); }},
+        {service.bClearErase, [this] { m_serviceCounters->bClearEraseClick(); }},
+        {service.bEditLimit, [this] { m_serviceCounters->bEditLimitClick(); }},
+        {service.bCopyBase, [this] { m_maintenance->bCopyBaseClick(); }},
+        {service.bDelAllKeys, [this] { m_maintenance->bDelAllKeysClick(); }},
+        {service.bDelAllOrder, [this] { m_maintenance->bDelAllOrderClick(); }},
+    };
+    for (const auto& [button, handler] : handlers)
+        connect(button, &QPushButton::clicked, this, m_guard.Guarded(handler));
+}
+
 void TfmDOZEDIVMain::ConnectPageControl()
 {
     // Every change of page the operator makes (a click or the wheel on a tab,
@@ -267,7 +331,8 @@ void TfmDOZEDIVMain::ConnectPageControl()
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, pages, [pages, step] {
             QTabBar* tabs = pages->tabBar();
-            for (int index = tabs->currentIndex() + step; index >= 0 && index < tabs->count(); index += step) {
+            for (int index = tabs->currentIndex() + step; index >= 0 && index < tabs->count();
+                 index += step) {
                 if (tabs->isTabVisible(index)) {
                     tabs->setCurrentIndex(index);
                     return;
@@ -315,6 +380,7 @@ void TfmDOZEDIVMain::FormCreate()
     // signal handlers, which the shield replaces with the program's again.
     const ShutdownSignals::Shield shield;
     m_database->Open(QDir(m_programDir).filePath("data/archive.gdb"));
+    m_maintenance->ApplyDeletePermissions();
 }
 
 void TfmDOZEDIVMain::ClearStartupTexts()
@@ -369,10 +435,12 @@ void TfmDOZEDIVMain::PageControlChange(int index)
             m_keyOperations->bReadClick();
     } else if (page == m_ui.order.tsOrder) {
         m_protocol->SendIdle();
+    } else if (page == m_ui.service.tsService) {
+        m_serviceCounters->bReloadDeviceCountClick();
     }
-    // Leaving a page stores what was being typed on it.
-    if (page != m_ui.service.tsService && m_database->tSetup().IsEditing())
-        m_database->tSetup().Post();
+    // Leaving a page stores what was being typed on it; the deletion permissions take
+    // effect as the Service page is left.
+    m_maintenance->PageShown(page == m_ui.service.tsService);
     if (page != m_ui.notepad.tsNotepad && m_database->tNotepad().IsEditing())
         m_database->tNotepad().Post();
     if (page == m_ui.notepad.tsNotepad || page == m_ui.info.tsInfo)

@@ -15,7 +15,9 @@
 
 class ArchiveDatabase;
 class ArchiveList;
+class ArchiveRowDeletion;
 class Clock;
+class DatabaseMaintenance;
 class DeviceLink;
 class DeviceProtocol;
 class FormStorage;
@@ -27,9 +29,13 @@ class LanguageSwitch;
 class MessageLines;
 class ModeDisplay;
 class OperatorPrompts;
+class PasswordChange;
 class SerialLink;
 class SerialSetupPrompt;
+class ServiceAccess;
+class ServiceCounters;
 class SoundPlayer;
+class TfmNewPass;
 class Timing;
 class TrafficLog;
 class TsmlFormLangRes;
@@ -83,6 +89,10 @@ public:
     FormStorage* storage() { return m_storage.get(); }
     KeyArchive& archive() { return *m_archive; }
     KeyOperations& keyOperations() { return *m_keyOperations; }
+    ServiceAccess& serviceAccess() { return *m_serviceAccess; }
+    ServiceCounters& serviceCounters() { return *m_serviceCounters; }
+    DatabaseMaintenance& maintenance() { return *m_maintenance; }
+    ArchiveRowDeletion& archiveRowDeletion() { return *m_archiveRowDeletion; }
 
 protected:
     void setVisible(bool visible) override;
@@ -102,6 +112,7 @@ private:
     void CreateDeviceUnits();
     void CreateArchiveUnits();
     void CreateKeyOperations();
+    void CreateServiceUnits();
     void ClearStartupTexts();
     void LoadInfoPage();
     void ConnectPageControl();
@@ -127,6 +138,12 @@ private:
     std::unique_ptr<ArchiveList> m_archiveList;
     std::unique_ptr<KeyArchive> m_archive;
     std::unique_ptr<KeyOperations> m_keyOperations;
+    std::unique_ptr<ServiceAccess> m_serviceAccess;
+    std::unique_ptr<TfmNewPass> m_newPass;
+    std::unique_ptr<PasswordChange> m_passwordChange;
+    std::unique_ptr<ServiceCounters> m_serviceCounters;
+    std::unique_ptr<DatabaseMaintenance> m_maintenance;
+    std::unique_ptr<ArchiveRowDeletion> m_archiveRowDeletion;
     bool m_pageFromCode = false;
     bool m_withdrawn = false;
     bool m_shown = false;

@@ -105,6 +105,7 @@ PeriodDialog BuildStatOfDayDialog(QDialog* dialog)
 NewPassDialog BuildNewPassDialog(QDialog* dialog)
 {
     NewPassDialog out{};
+    dialog->setObjectName("fmNewPass");
     dialog->setWindowTitle("Изменение пароля");
     dialog->setFixedSize(197, 141);
     QVBoxLayout* col = Column(dialog, 2);

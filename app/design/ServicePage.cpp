@@ -22,7 +22,8 @@ QWidget* BuildLogin(QWidget* parent, WindowDesign::ServicePage& out)
 {
     QGroupBox* box = GroupBox(parent, "gbLogin", "Сервисный режим");
     auto* grid = new QGridLayout(box);
-    grid->addWidget(Label(box, "lPass", "Пароль"), 0, 0);
+    out.lPass = Label(box, "lPass", "Пароль");
+    grid->addWidget(out.lPass, 0, 0);
     out.ePass = Edit(box, "ePass");
     out.ePass->setEchoMode(QLineEdit::Password);
     out.ePass->setMaxLength(8);

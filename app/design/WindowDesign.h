@@ -90,6 +90,7 @@ struct OrderPage
 struct ServicePage
 {
     QWidget* tsService;
+    QLabel* lPass;
     QLineEdit* ePass;
     QPushButton* bEnterPass;
     QPushButton* bChangeMasterKey;
