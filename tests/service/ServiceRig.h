@@ -37,28 +37,24 @@ class PromptsWithHands : public ScriptedPrompts
 public:
     bool confirm(const QString& text) override
     {
-        RunWhileOpen();
+        RunWhileOpen(whileAsking);
         return ScriptedPrompts::confirm(text);
     }
     QString saveFileName(const QString& startFolder, const QString& filter, const QString& suffix) override
     {
-        RunWhileOpen();
+        RunWhileOpen(whileSaving);
         return ScriptedPrompts::saveFileName(startFolder, filter, suffix);
     }
-    void message(const QString& text) override
-    {
-        RunWhileOpen();
-        ScriptedPrompts::message(text);
-    }
 
-    // Runs once, inside the next box or dialog that waits for an answer.
-    std::function<void()> whileOpen;
+    // Each runs once, inside the next question box or save dialog.
+    std::function<void()> whileAsking;
+    std::function<void()> whileSaving;
 
 private:
-    void RunWhileOpen()
+    static void RunWhileOpen(std::function<void()>& hands)
     {
-        if (auto hands = std::exchange(whileOpen, nullptr))
-            hands();
+        if (auto run = std::exchange(hands, nullptr))
+            run();
     }
 };
 

@@ -381,7 +381,7 @@ private slots:
         ServiceRig r;
         r.logIn();
         r.access.bChangeMasterKeyClick();
-        r.prompts.whileOpen = [&r] { r.device("33"); };
+        r.prompts.whileAsking = [&r] { r.device("33"); };
         r.access.bDelMasterKeyClick();
         QVERIFY(r.access.MasterKeyChangePending());
         QCOMPARE(r.sent(), QString("99 9A"));
@@ -394,7 +394,7 @@ private slots:
     {
         ServiceRig r;
         r.logIn();
-        r.prompts.whileOpen = [&r] { r.link.Close(); };
+        r.prompts.whileAsking = [&r] { r.link.Close(); };
         r.access.bDelMasterKeyClick();
         QCOMPARE(r.link.writes, QList<QByteArray>());
         QCOMPARE(r.protocol.ServiceCommand(), 0x85);
