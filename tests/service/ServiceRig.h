@@ -30,34 +30,6 @@ inline QByteArray Hex(const QString& text)
     return HexTextToBytes(text);
 }
 
-// Prompts that can act while a box or dialog is open, as the device's bytes and the
-// operator's hands do while the box waits for its answer.
-class PromptsWithHands : public ScriptedPrompts
-{
-public:
-    bool confirm(const QString& text) override
-    {
-        RunWhileOpen(whileAsking);
-        return ScriptedPrompts::confirm(text);
-    }
-    QString saveFileName(const QString& startFolder, const QString& filter, const QString& suffix) override
-    {
-        RunWhileOpen(whileSaving);
-        return ScriptedPrompts::saveFileName(startFolder, filter, suffix);
-    }
-
-    // Each runs once, inside the next question box or save dialog.
-    std::function<void()> whileAsking;
-    std::function<void()> whileSaving;
-
-private:
-    static void RunWhileOpen(std::function<void()>& hands)
-    {
-        if (auto run = std::exchange(hands, nullptr))
-            run();
-    }
-};
-
 struct ServicePageWidgets
 {
     QWidget page;
@@ -137,7 +109,7 @@ struct ServiceRig
     ManualTiming timing;
     InMemorySerialLink link;
     RecordingFeedback feedback;
-    PromptsWithHands prompts;
+    ScriptedPrompts prompts;
     TsmlMsgList catalog;
     std::function<QString(int)> messageText = [this](int n) { return MessageText(catalog, n); };
     HandlerGuard guard{prompts, messageText};
