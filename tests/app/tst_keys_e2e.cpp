@@ -7,6 +7,7 @@
 // seen), and the main window built in this process on the real link, real pauses and
 // a fresh archive, where the operator clicks its buttons and types into its boxes.
 
+#include "LiveWindow.h"
 #include "ProgramFolder.h"
 #include "app/design/WindowDesign.h"
 #include "app/uEmulMain.h"
@@ -61,40 +62,6 @@ QString WriteCommand(const QByteArray& code)
 QString LayKey(const QString& family, const QByteArray& code)
 {
     return "key " + family + ' ' + CompactHexText(code);
-}
-
-// Takes in what the simulator has logged meanwhile, waiting a moment for it.
-void Pull(SimulatorProcess& sim)
-{
-    sim.waitForLine(QString(), 10, sim.lineCount());
-}
-
-// Everything the program sent since log line `from`, as one hex text however the
-// line cut it into pieces.
-QString SentSince(SimulatorProcess& sim, int from)
-{
-    Pull(sim);
-    QStringList bytes;
-    for (int i = from; i < sim.lineCount(); ++i) {
-        if (sim.lines().at(i).startsWith(QLatin1String("RX ")))
-            bytes << sim.lines().at(i).mid(3);
-    }
-    return bytes.join(' ');
-}
-
-// Waits, running the event loop, until the program has sent as much as `expected`
-// since log line `from`, and returns what it sent for comparison.
-QString AwaitSent(SimulatorProcess& sim, int from, const QString& expected, int timeoutMs = 8000)
-{
-    QString sent;
-    // A time-out shows in the caller's comparison of what was sent.
-    static_cast<void>(QTest::qWaitFor(
-        [&] {
-            sent = SentSince(sim, from);
-            return sent.size() >= expected.size();
-        },
-        timeoutMs));
-    return sent;
 }
 
 // One archive row as the checks compare it: KEYCODE, MAKED_KEYS, KEY_TYPE, ENTER_MODE.
@@ -165,45 +132,9 @@ struct Refusal
     const char* message;
 };
 
-// The main window built as the program builds it, on the real serial link to the
-// simulator's pseudo-terminal and with real pauses, in a program folder of its own
-// with a fresh archive. Only the clock, the operator's boxes and port dialog and the
-// sound are stand-ins. Operator steps mark the simulator's log and the window's
-// traffic log, so each step's exchange can be awaited on its own.
-struct LiveWindow
+// The live window with what the key tests ask of it.
+struct KeysLiveWindow : LiveWindow
 {
-    QTemporaryDir dir;
-    SimulatorProcess sim;
-    SystemTiming timing;
-    FixedClock clock;
-    ScriptedPrompts prompts;
-    QtSerialLink link;
-    ScriptedSetupPrompt setup;
-    RecordingSoundPlayer sound;
-    std::unique_ptr<TfmDOZEDIVMain> window;
-    int lineMark = 0;
-    int heardMark = 0;
-
-    QString path(const QString& name) const { return dir.filePath(name); }
-
-    // Lays out the folder (the simulator's port, no automatic write after a read, a
-    // fresh archive), shows the window and waits until the device has acknowledged
-    // both read commands of start-up: the greeting and the first show's read action.
-    bool start()
-    {
-        if (!dir.isValid() || !sim.start())
-            return false;
-        IniFile settings(path("krv-b7.ini"));
-        settings.writeString("cp", "Port", sim.slavePath());
-        settings.writeString("Vars", "cbAutoWrite_Checked", "False");
-        const FreshDatabase fresh;
-        PlaceArchive(dir.path(), fresh.Path());
-        window = std::make_unique<TfmDOZEDIVMain>(
-            ProgramServices{path("krv-b7"), &timing, &clock, &prompts, &link, &setup, &sound});
-        window->show();
-        return QTest::qWaitFor([this] { return heardBytes() == QStringList{"33", "33"}; }, 10000);
-    }
-
     // Closes the window (the program's shutdown order) and reads the archive file.
     QStringList closeAndReadArchive()
     {
@@ -211,63 +142,6 @@ struct LiveWindow
         return ArchiveRows(path("data/archive.gdb"));
     }
 
-    template <typename T> T* find(const QString& name) const
-    {
-        return Components::Require<T>(window.get(), name);
-    }
-    QString status() const { return find<QLabel>("lMess")->text(); }
-    // The sounds played so far, by file name.
-    QStringList sounds() const
-    {
-        QStringList names;
-        for (const QString& played : sound.played)
-            names << QFileInfo(played).fileName();
-        return names;
-    }
-    QString lastSound() const { return sounds().value(sounds().size() - 1); }
-    int pendingOperation() const { return window->protocol().PendingOperation(); }
-
-    // What the program received, byte by byte, as its traffic log shows it.
-    QStringList heardBytes() const
-    {
-        return find<QPlainTextEdit>("mmTer")->toPlainText().split(QRegularExpression("\\s+"),
-                                                                  Qt::SkipEmptyParts);
-    }
-
-    void mark()
-    {
-        Pull(sim);
-        lineMark = sim.lineCount();
-        heardMark = int(heardBytes().size());
-    }
-    // One step of the operator's hands on the device; the simulator's reply.
-    QString device(const QString& command)
-    {
-        mark();
-        return sim.command(command);
-    }
-    // One click of the operator's on a button or check box of the window.
-    void click(const QString& name)
-    {
-        mark();
-        QTest::mouseClick(find<QWidget>(name), Qt::LeftButton);
-    }
-    // What the program sent since the last step, once it is as long as expected.
-    QString sent(const QString& expected) { return AwaitSent(sim, lineMark, expected); }
-    // What the program received since the last step, once it is as long as expected;
-    // by then the program has handled it.
-    QString heard(const QString& expected)
-    {
-        const qsizetype count = expected.split(' ', Qt::SkipEmptyParts).size();
-        QStringList bytes;
-        static_cast<void>(QTest::qWaitFor(
-            [&] {
-                bytes = heardBytes().mid(heardMark);
-                return bytes.size() >= count;
-            },
-            8000));
-        return bytes.join(' ');
-    }
     // Lays a key the device refuses; what the operator then gets: the result byte
     // as the program received it, the status line and the sound, joined.
     QString layRefused(const Refusal& refusal)
@@ -383,7 +257,7 @@ void TestKeysE2e::window_writesAnIncrementSeries_andRepeatsReadAndWriteOnRequest
         return WithCheckByte(WithSignificantValue(key, SignificantValue(key) + n));
     };
 
-    LiveWindow f;
+    KeysLiveWindow f;
     QVERIFY(f.start());
 
     // The device asks for the read command again.
@@ -426,7 +300,7 @@ void TestKeysE2e::window_writesACreatedKey_afterRefusedBlanks()
 {
     const QByteArray created = WithCheckByte(Hex("00 00 00 12 34 56 78 01"));
 
-    LiveWindow f;
+    KeysLiveWindow f;
     QVERIFY(f.start());
     f.click("bCreate");
     QCOMPARE(f.sent("AD"), QString("AD"));
@@ -456,7 +330,7 @@ void TestKeysE2e::window_writesACreatedKey_afterRefusedBlanks()
     f.mark();
     const int beforeRefusals = f.lineMark;
     for (const Refusal& refusal : refusals)
-        QCOMPARE(f.layRefused(refusal), LiveWindow::reported(refusal));
+        QCOMPARE(f.layRefused(refusal), KeysLiveWindow::reported(refusal));
     QCOMPARE(f.pendingOperation(), 2);
 
     // The next blank is written. Its acknowledgement, and the write command repeated
@@ -473,7 +347,7 @@ void TestKeysE2e::window_writesACreatedKey_afterRefusedBlanks()
 
 void TestKeysE2e::window_erasesKeys_andReportsRefusals()
 {
-    LiveWindow f;
+    KeysLiveWindow f;
     QVERIFY(f.start());
     f.click("bDel");
     QCOMPARE(f.sent("AB"), QString("AB"));
@@ -494,7 +368,7 @@ void TestKeysE2e::window_erasesKeys_andReportsRefusals()
     f.mark();
     const int beforeRefusals = f.lineMark;
     for (const Refusal& refusal : refusals)
-        QCOMPARE(f.layRefused(refusal), LiveWindow::reported(refusal));
+        QCOMPARE(f.layRefused(refusal), KeysLiveWindow::reported(refusal));
     QCOMPARE(f.pendingOperation(), 4);
 
     // The next key is erased. Its acknowledgement, and the erase command repeated on
