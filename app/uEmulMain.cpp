@@ -44,6 +44,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
@@ -143,8 +144,14 @@ void TfmDOZEDIVMain::CreateLanguageComponents()
 
     RadioGroup* rbLang = m_ui.service.rbLang;
     m_languageSwitch = std::make_unique<LanguageSwitch>(*rbLang, *m_formLang, *m_menuLang, *m_msgLang);
-    connect(rbLang, &RadioGroup::itemIndexChanged, this,
-            m_guard.Guarded([this] { m_languageSwitch->rbLangClick(); }));
+    connect(rbLang, &RadioGroup::itemIndexChanged, this, m_guard.Guarded([this] {
+        // What the Service page learned from the device stays on it in the new language.
+        const auto showAgain = qScopeGuard([this] {
+            m_serviceAccess->ShowAgain();
+            m_serviceCounters->ShowAgain();
+        });
+        m_languageSwitch->rbLangClick();
+    }));
 }
 
 void TfmDOZEDIVMain::CreateFeedbackUnits()

@@ -238,9 +238,16 @@ void ServiceAccess::DeletionReply(const QByteArray& piece)
         m_s.feedback.ShowServiceMessage(m_s.messageText(ServiceMessages::MasterKeyDeleted));
 }
 
+void ServiceAccess::ShowAgain()
+{
+    if (m_masterKeyStepShown)
+        ShowMasterKeyStep(m_masterKeyChangePending);
+}
+
 void ServiceAccess::ShowMasterKeyStep(bool pending)
 {
     m_masterKeyChangePending = pending;
+    m_masterKeyStepShown = true;
     QPushButton* button = m_w.bChangeMasterKey;
     if (pending) {
         button->setText(m_s.messageText(ServiceMessages::CancelMasterKeyChange));

@@ -103,6 +103,9 @@ public:
     // The step of the master key change: idle, or waiting for the new key (after the
     // device acknowledged 0x99).
     bool MasterKeyChangePending() const { return m_masterKeyChangePending; }
+    // Shows the master key change's step again over the caption a language pass put on
+    // its button (in the new language), once the step has been shown at all.
+    void ShowAgain();
 
     static QString DeleteMasterKeyQuestion();
 
@@ -125,4 +128,5 @@ private:
     QPalette m_changeMasterKeyPalette;
     bool m_unlocked = false;
     bool m_masterKeyChangePending = false;
+    bool m_masterKeyStepShown = false;
 };

@@ -52,6 +52,18 @@ QString ServiceCounters::EmptyLimitWarning()
     return QStringLiteral(u"Введите лимит: число от 0 до 65535!");
 }
 
+void ServiceCounters::Show(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    m_shown.insert(label, text);
+}
+
+void ServiceCounters::ShowAgain()
+{
+    for (auto shown = m_shown.cbegin(); shown != m_shown.cend(); ++shown)
+        shown.key()->setText(shown.value());
+}
+
 void ServiceCounters::SendIfOpen(const QByteArray& command)
 {
     if (m_s.link.Connected())
@@ -70,9 +82,9 @@ void ServiceCounters::bReloadDeviceCountClick()
 void ServiceCounters::ShowDeviceCounters(const QByteArray& frame)
 {
     m_deviceWrittenCount = Number(frame, 1);
-    m_w.lAllWrite->setText(QString::number(m_deviceWrittenCount));
+    Show(m_w.lAllWrite, QString::number(m_deviceWrittenCount));
     m_w.lLimit->setValue(Number(frame, 3));
-    m_w.lAllErase->setText(QString::number(Number(frame, 5)));
+    Show(m_w.lAllErase, QString::number(Number(frame, 5)));
     ShowKeyStatistics();
 }
 
@@ -86,7 +98,7 @@ void ServiceCounters::ShowKeyStatistics()
     qint64 cyfral = 0;
     std::array<bool, TotalKeys + 1> shown{};
     const auto show = [this, &shown](Statistic label, qint64 count) {
-        m_w.statistics.at(label)->setText(QString::number(count));
+        Show(m_w.statistics.at(label), QString::number(count));
         shown.at(label) = true;
     };
     for (stat.First(); !stat.Eof(); stat.Next()) {
@@ -150,11 +162,11 @@ void ServiceCounters::ServiceReply(int serviceCommand, const QByteArray& piece)
         return;
     switch (serviceCommand) {
     case Protocol::CmdClearWritten:
-        m_w.lAllWrite->setText(QStringLiteral("0"));
+        Show(m_w.lAllWrite, QStringLiteral("0"));
         m_s.feedback.ShowServiceMessage(m_s.messageText(ServiceMessages::WrittenCounterCleared));
         break;
     case Protocol::CmdClearErased:
-        m_w.lAllErase->setText(QStringLiteral("0"));
+        Show(m_w.lAllErase, QStringLiteral("0"));
         m_s.feedback.ShowServiceMessage(m_s.messageText(ServiceMessages::ErasedCounterCleared));
         break;
     case Protocol::CmdSetLimit:

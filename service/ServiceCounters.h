@@ -18,6 +18,7 @@
 // counters frames and service replies. Whether the controls can be pressed is service
 // access's decision.
 
+#include <QHash>
 #include <QObject>
 
 #include <array>
@@ -72,13 +73,19 @@ public:
 
     int DeviceWrittenCount() const { return m_deviceWrittenCount; }
 
+    // Shows again the figures the device and the archive gave, over the texts a
+    // language pass put on the labels.
+    void ShowAgain();
+
     static QString EmptyLimitWarning();
 
 private:
     void ShowKeyStatistics();
+    void Show(QLabel* label, const QString& text);
     void SendIfOpen(const QByteArray& command);
 
     Widgets m_w;
     Services m_s;
     int m_deviceWrittenCount = -1;
+    QHash<QLabel*, QString> m_shown; // what each label showed last
 };

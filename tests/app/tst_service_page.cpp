@@ -10,9 +10,11 @@
 #include "db/ArchiveDatabase.h"
 #include "service/DatabaseMaintenance.h"
 #include "service/ServiceAccess.h"
+#include "support/ui/RadioGroup.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -276,6 +278,34 @@ private slots:
         f.device(Hex("AA 01 2C 03 E8 00 05 55"));
         QCOMPARE(f.label("lDallas"), QString("0"));
         QCOMPARE(f.label("lTotalKeys"), QString("0"));
+    }
+
+    // A language pass puts the design texts of the new language on every label and
+    // button; what the device and the archive reported stays shown all the same.
+    void languageSwitch_keepsTheFiguresAndTheWaitingMasterKeyChange()
+    {
+        ServicePageFixture f;
+        QVERIFY(QFile::copy(qEnvironmentVariable("KRV_SOURCE_DIR") + "/resources/English.ini",
+                            f.path("English.ini")));
+        f.startWith("DEL_ARCH = 0");
+        f.layKey(KeyA, 1);
+        f.window->database().t().Edit();
+        f.window->database().t().FieldByName("MAKED_KEYS").SetInteger(4);
+        f.window->database().t().Post();
+        f.openServicePage();
+        f.logIn();
+        QTest::mouseClick(f.button("bChangeMasterKey"), Qt::LeftButton);
+        f.device(Hex("33"));
+
+        f.find<RadioGroup>("rbLang")->setItemIndex(1);
+        QCOMPARE(f.find<QLabel>("lAllEraseTitle")->text(), QString("Keys erased in total"));
+        QCOMPARE(f.label("lAllWrite"), QString("300"));
+        QCOMPARE(f.label("lAllErase"), QString("5"));
+        QCOMPARE(f.label("lDallas"), QString("4"));
+        QCOMPARE(f.label("lTotalKeys"), QString("4"));
+        QCOMPARE(f.button("bChangeMasterKey")->text(), QString("  Cancel master key change"));
+        QVERIFY(f.window->serviceAccess().MasterKeyChangePending());
+        QCOMPARE(f.prompts.asked, QStringList());
     }
 
     void databaseCopy_closesTheWindow_andTheOriginalKeepsItsRows()
