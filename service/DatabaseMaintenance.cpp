@@ -43,7 +43,13 @@ void DatabaseMaintenance::bCopyBaseClick()
     // The program ends after the copy: from here on the device is not heard any more,
     // so nothing it sends while the dialogs are open reaches the closed database.
     m_s.link.HoldInput(true);
-    m_s.database.Close();
+    try {
+        m_s.database.Close();
+    } catch (...) {
+        // A deaf program cannot go on: it ends, and the error is shown as it does.
+        emit closeRequested();
+        throw;
+    }
     const QString target =
         m_s.prompts.saveFileName(m_s.dataFolder, QStringLiteral("*.gdb"), QStringLiteral("gdb"));
     if (!target.isEmpty()) {
