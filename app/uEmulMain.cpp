@@ -3,6 +3,7 @@
 #include "app/FormStorage.h"
 #include "app/ShutdownSignals.h"
 #include "archive/ArchiveList.h"
+#include "archive/ArchiveRowDeletion.h"
 #include "archive/KeyArchive.h"
 #include "archive/SalesReceipts.h"
 #include "archive/TariffList.h"
@@ -27,6 +28,11 @@
 #include "report/data/DataSetSource.h"
 #include "report/ui/ReportComponent.h"
 #include "report/ui/ReportPreview.h"
+#include "service/DatabaseMaintenance.h"
+#include "service/PasswordChange.h"
+#include "service/ServiceAccess.h"
+#include "service/ServiceCounters.h"
+#include "service/uNewPass.h"
 #include "support/Clock.h"
 #include "support/OperatorPrompts.h"
 #include "support/Timing.h"
@@ -48,6 +54,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
@@ -101,6 +108,7 @@ TfmDOZEDIVMain::TfmDOZEDIVMain(const ProgramServices& services, QWidget* parent)
     CreateKeyOperations();
     CreateReceiptUnits();
     CreateNotepadUnits();
+    CreateServiceUnits();
 
     ConnectPageControl();
     m_guard.Run([this] { FormCreate(); });
@@ -155,6 +163,11 @@ void TfmDOZEDIVMain::CreateLanguageComponents()
     m_qtDialogLanguage = std::make_unique<QtDialogLanguage>();
     m_qtDialogLanguage->Select(rbLang->itemIndex());
     connect(rbLang, &RadioGroup::itemIndexChanged, this, m_guard.Guarded([this](int index) {
+        // What the Service page learned from the device stays on it in the new language.
+        const auto showAgain = qScopeGuard([this] {
+            m_serviceAccess->ShowAgain();
+            m_serviceCounters->ShowAgain();
+        });
         m_qtDialogLanguage->Select(index);
         m_languageSwitch->rbLangClick();
     }));
@@ -354,6 +367,69 @@ void TfmDOZEDIVMain::CreateNotepadUnits()
             m_guard.Guarded([reference] { reference->bPrintCyfralClick(); }));
 }
 
+void TfmDOZEDIVMain::CreateServiceUnits()
+{
+    const WindowDesign::ServicePage& service = m_ui.service;
+    SerialLink& link = *m_services.link;
+    OperatorPrompts& prompts = *m_services.prompts;
+    const auto messageText = MessageTextSource();
+
+    m_serviceAccess = std::make_unique<ServiceAccess>(
+        ServiceAccess::Widgets{
+            service.lPass, service.ePass, service.bEnterPass, service.bChangeMasterKey, service.bDelMasterKey,
+            service.bChangePass, service.bClearWrite, service.bClearErase, service.bEditLimit, service.lLimit,
+            service.cbDelFromOrders, service.cbDelFromKeys, service.bDelAllKeys, service.bDelAllOrder},
+        ServiceAccess::Services{*m_protocol, link, *m_lines, prompts, m_guard, messageText});
+    connect(m_modeDisplay.get(), &ModeDisplay::modeShown, m_serviceAccess.get(), &ServiceAccess::ModeShown);
+
+    // The password dialog is made once and only hidden between uses.
+    auto* newPassDialog = new QDialog(this);
+    const WindowDesign::NewPassDialog newPass = WindowDesign::BuildNewPassDialog(newPassDialog);
+    m_newPass = std::make_unique<TfmNewPass>(
+        TfmNewPass::Widgets{newPassDialog, newPass.ePass1, newPass.ePass2, newPass.bOK, newPass.bCancel},
+        prompts);
+    m_passwordChange = std::make_unique<PasswordChange>(
+        PasswordChange::Services{*m_protocol, link, *m_lines, *m_serviceAccess, *m_newPass, messageText});
+
+    m_serviceCounters = std::make_unique<ServiceCounters>(
+        ServiceCounters::Widgets{service.lAllWrite, service.lAllErase, service.lLimit, service.bEditLimit,
+                                 service.statistics()},
+        ServiceCounters::Services{*m_protocol, link, *m_lines, prompts, m_database->tStat(), messageText});
+
+    m_maintenance = std::make_unique<DatabaseMaintenance>(
+        DatabaseMaintenance::Widgets{service.cbDelFromKeys, service.cbDelFromOrders},
+        DatabaseMaintenance::Services{*m_database, link, prompts, m_guard,
+                                      QDir(ProgramFolderOf(m_services.executablePath)).filePath("data"),
+                                      messageText});
+    m_archiveRowDeletion = std::make_unique<ArchiveRowDeletion>(*m_ui.keys.gr, m_database->t(), prompts);
+    connect(m_maintenance.get(), &DatabaseMaintenance::keysDeletableChanged, m_archiveRowDeletion.get(),
+            &ArchiveRowDeletion::SetDeletingAllowed);
+    connect(m_maintenance.get(), &DatabaseMaintenance::closeRequested, this, &QWidget::close);
+    // Service access opens the tariffs for editing; the permissions govern the receipt list.
+    connect(m_serviceAccess.get(), &ServiceAccess::serviceUnlockedChanged, m_tariffs.get(),
+            &TariffList::SetEditable);
+    connect(m_maintenance.get(), &DatabaseMaintenance::ordersDeletableChanged, m_receipts.get(),
+            &SalesReceipts::SetDeletingAllowed);
+    connect(m_maintenance.get(), &DatabaseMaintenance::ordersCleared, m_receipts.get(),
+            &SalesReceipts::tOrderAfterEdit);
+
+    const std::pair<QPushButton*, std::function<void()>> handlers[] = {
+        {service.bEnterPass, [this] { m_serviceAccess->bEnterPassClick(); }},
+        {service.bChangeMasterKey, [this] { m_serviceAccess->bChangeMasterKeyClick(); }},
+        {service.bDelMasterKey, [this] { m_serviceAccess->bDelMasterKeyClick(); }},
+        {service.bChangePass, [this] { m_passwordChange->bChangePassClick(); }},
+        {service.bReloadDeviceCount, [this] { m_serviceCounters->bReloadDeviceCountClick(); }},
+        {service.bClearWrite, [this] { m_serviceCounters->bClearWriteClick(); }},
+        {service.bClearErase, [this] { m_serviceCounters->bClearEraseClick(); }},
+        {service.bEditLimit, [this] { m_serviceCounters->bEditLimitClick(); }},
+        {service.bCopyBase, [this] { m_maintenance->bCopyBaseClick(); }},
+        {service.bDelAllKeys, [this] { m_maintenance->bDelAllKeysClick(); }},
+        {service.bDelAllOrder, [this] { m_maintenance->bDelAllOrderClick(); }},
+    };
+    for (const auto& [button, handler] : handlers)
+        connect(button, &QPushButton::clicked, this, m_guard.Guarded(handler));
+}
+
 void TfmDOZEDIVMain::ConnectPageControl()
 {
     // Every change of page the operator makes (a click or the wheel on a tab,
@@ -421,6 +497,7 @@ void TfmDOZEDIVMain::FormCreate()
     // signal handlers, which the shield replaces with the program's again.
     const ShutdownSignals::Shield shield;
     m_database->Open(QDir(m_programDir).filePath("data/archive.gdb"));
+    m_maintenance->ApplyDeletePermissions();
 }
 
 void TfmDOZEDIVMain::ClearStartupTexts()
@@ -475,10 +552,12 @@ void TfmDOZEDIVMain::PageControlChange(int index)
             m_keyOperations->bReadClick();
     } else if (page == m_ui.order.tsOrder) {
         m_protocol->SendIdle();
+    } else if (page == m_ui.service.tsService) {
+        m_serviceCounters->bReloadDeviceCountClick();
     }
-    // Leaving a page stores what was being typed on it.
-    if (page != m_ui.service.tsService && m_database->tSetup().IsEditing())
-        m_database->tSetup().Post();
+    // Leaving a page stores what was being typed on it; the deletion permissions take
+    // effect as the Service page is left.
+    m_maintenance->PageShown(page == m_ui.service.tsService);
     if (page != m_ui.notepad.tsNotepad && m_database->tNotepad().IsEditing())
         m_database->tNotepad().Post();
     if (page == m_ui.notepad.tsNotepad || page == m_ui.info.tsInfo)

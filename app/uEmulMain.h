@@ -15,9 +15,11 @@
 
 class ArchiveDatabase;
 class ArchiveList;
+class ArchiveRowDeletion;
 class Clock;
 class CyfralReference;
 class DataSetSource;
+class DatabaseMaintenance;
 class DeviceLink;
 class DeviceProtocol;
 class FormStorage;
@@ -30,13 +32,17 @@ class MessageLines;
 class ModeDisplay;
 class Notepad;
 class OperatorPrompts;
+class PasswordChange;
 class QtDialogLanguage;
 class ReportComponent;
 class SalesReceipts;
 class SerialLink;
 class SerialSetupPrompt;
+class ServiceAccess;
+class ServiceCounters;
 class SoundPlayer;
 class TariffList;
+class TfmNewPass;
 class TfmPrintSetup;
 class TfmStatOfDay;
 class Timing;
@@ -99,6 +105,10 @@ public:
     TariffList& tariffs() { return *m_tariffs; }
     Notepad& notepad() { return *m_notepad; }
     CyfralReference& cyfral() { return *m_cyfral; }
+    ServiceAccess& serviceAccess() { return *m_serviceAccess; }
+    ServiceCounters& serviceCounters() { return *m_serviceCounters; }
+    DatabaseMaintenance& maintenance() { return *m_maintenance; }
+    ArchiveRowDeletion& archiveRowDeletion() { return *m_archiveRowDeletion; }
 
 protected:
     void setVisible(bool visible) override;
@@ -122,6 +132,7 @@ private:
     void CreateStatOfDayDialog();
     void CreateReceiptUnits();
     void CreateNotepadUnits();
+    void CreateServiceUnits();
     void ClearStartupTexts();
     void LoadInfoPage();
     void ConnectPageControl();
@@ -156,6 +167,12 @@ private:
     std::unique_ptr<TariffList> m_tariffs;
     std::unique_ptr<Notepad> m_notepad;
     std::unique_ptr<CyfralReference> m_cyfral;
+    std::unique_ptr<ServiceAccess> m_serviceAccess;
+    std::unique_ptr<TfmNewPass> m_newPass;
+    std::unique_ptr<PasswordChange> m_passwordChange;
+    std::unique_ptr<ServiceCounters> m_serviceCounters;
+    std::unique_ptr<DatabaseMaintenance> m_maintenance;
+    std::unique_ptr<ArchiveRowDeletion> m_archiveRowDeletion;
     bool m_pageFromCode = false;
     bool m_withdrawn = false;
     bool m_shown = false;

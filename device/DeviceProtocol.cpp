@@ -9,6 +9,8 @@
 
 #include "keys/KeyCode.h"
 
+#include <exception>
+
 namespace {
 
 bool IsWriteResult(quint8 byte)
@@ -148,8 +150,17 @@ void DeviceProtocol::AccumulateFrame(const QByteArray& piece)
                          Protocol::FrameEnd)) {
             const QByteArray frame = m_rxBuffer.left(Protocol::CountersFrameLength);
             EmptyRxBuffer();
-            emit deviceCounters(frame);
+            // The device gets its acknowledgement even when showing the frame fails (the
+            // statistics need the database); the failure is reported after it.
+            std::exception_ptr showError;
+            try {
+                emit deviceCounters(frame);
+            } catch (...) {
+                showError = std::current_exception();
+            }
             Write(Protocol::Ack);
+            if (showError)
+                std::rethrow_exception(showError);
             return;
         }
         if (FrameAtStart(m_rxBuffer, Protocol::MasterKeyAccepted, 2, Protocol::FrameEnd)) {

@@ -16,7 +16,8 @@
 //
 // Every signal is delivered at once (direct connections), in the order the dispatch
 // rules give: the dispatch empties RxBuffer before it reports a frame, and sends the
-// acknowledgement of the counters frame itself after deviceCounters. Every other
+// acknowledgement of the counters frame itself after deviceCounters (also when a
+// receiver throws, whose error then follows the acknowledgement). Every other
 // acknowledgement (after a read-key frame, a write or erase success, an accepted
 // master key) is the receiving unit's own write.
 

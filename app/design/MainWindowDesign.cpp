@@ -111,9 +111,11 @@ PeriodDialog BuildStatOfDayDialog(QDialog* dialog)
 NewPassDialog BuildNewPassDialog(QDialog* dialog)
 {
     NewPassDialog out{};
+    dialog->setObjectName("fmNewPass");
     dialog->setWindowTitle("Изменение пароля");
     dialog->setFixedSize(197, 141);
-    QVBoxLayout* col = Column(dialog, 2);
+    QVBoxLayout* col = Column(dialog, 3);
+    col->setContentsMargins(8, 6, 8, 6);
     col->addWidget(Label(dialog, "Label1", "Введите новый пароль"));
     for (const auto& [name, handle] : {std::pair{"ePass1", &out.ePass1}, std::pair{"ePass2", &out.ePass2}}) {
         if (handle == &out.ePass2)

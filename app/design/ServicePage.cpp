@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableView>
 
 #include <tuple>
@@ -22,7 +23,8 @@ QWidget* BuildLogin(QWidget* parent, WindowDesign::ServicePage& out)
 {
     QGroupBox* box = GroupBox(parent, "gbLogin", "Сервисный режим");
     auto* grid = new QGridLayout(box);
-    grid->addWidget(Label(box, "lPass", "Пароль"), 0, 0);
+    out.lPass = Label(box, "lPass", "Пароль");
+    grid->addWidget(out.lPass, 0, 0);
     out.ePass = Edit(box, "ePass");
     out.ePass->setEchoMode(QLineEdit::Password);
     out.ePass->setMaxLength(8);
@@ -143,6 +145,8 @@ QWidget* BuildTariffsAndUpkeep(QWidget* parent, WindowDesign::ServicePage& out)
 
     QPushButton* copy = Button(panel, "bCopyBase", "   Копирование базы");
     copy->setMinimumHeight(40);
+    copy->setIcon(copy->style()->standardIcon(QStyle::SP_DriveHDIcon));
+    copy->setIconSize(QSize(24, 24));
     col->addWidget(copy);
     out.bCopyBase = copy;
     for (const auto& [name, caption, handle] :
@@ -152,7 +156,10 @@ QWidget* BuildTariffsAndUpkeep(QWidget* parent, WindowDesign::ServicePage& out)
         *handle = clear;
         SetBold(clear);
         QPalette pal = clear->palette();
-        pal.setColor(QPalette::ButtonText, QColor(128, 0, 0));
+        // Dark red while they can be pressed; greyed as any other button while the page
+        // is locked, so a locked page does not look usable.
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            pal.setColor(group, QPalette::ButtonText, QColor(128, 0, 0));
         clear->setPalette(pal);
         clear->setEnabled(false);
         col->addWidget(clear);

@@ -93,6 +93,7 @@ struct OrderPage
 struct ServicePage
 {
     QWidget* tsService;
+    QLabel* lPass;
     QLineEdit* ePass;
     QPushButton* bEnterPass;
     QPushButton* bChangeMasterKey;

@@ -14,6 +14,7 @@
 // asks for the count). "heap_kib" is the heap the open data set holds with its first
 // screen; "heap_per_row_b" what each further row adds.
 
+#include "ArchiveRows.h"
 #include "db/ArchiveDatabase.h"
 #include "db/CreateDatabase.h"
 #include "db/DataSetModel.h"
@@ -171,16 +172,7 @@ const QString& MillionRowArchive()
         CreateDatabaseFromSchema(file);
         ArchiveDatabase database;
         database.Open(file);
-        Query& query = database.tQuery();
-        query.SetSql(
-            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
-            "WHILE (I < 1000000) DO BEGIN I = I + 1; "
-            "INSERT INTO ARCH (ID, C1, C2, C3, C4, C5, C6, C7, C8, MAKED_KEYS, KEY_TYPE, ENTER_MODE, "
-            "DATETIME, ORIGINALKEY) VALUES (GEN_ID(GEN_ARCH_ID, 1), 'A2', '00', '00', '00', '01', 'B8', "
-            "'1C', '02', MOD(:I, 3), MOD(:I, 6) + 1, 1, CAST('01.03.2024' AS DATE) + :I / 1440.0, "
-            "'A200000001B81C02'); END END");
-        query.ExecQuery();
-        query.GetTransaction().Commit();
+        FillArchive(database, 1000000);
         return file;
     }();
     return path;

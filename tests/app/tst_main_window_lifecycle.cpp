@@ -103,7 +103,7 @@ private slots:
         QTest::newRow("notepad") << "tsNotepad" << QByteArray("\xED");
         QTest::newRow("info") << "tsInfo" << QByteArray("\xED");
         QTest::newRow("cyfral") << "tsCyf" << QByteArray();
-        QTest::newRow("service, with no service unit yet") << "tsService" << QByteArray();
+        QTest::newRow("service: the counters") << "tsService" << QByteArray("\xC4");
         QTest::newRow("keys again: the read action") << "tsKeys" << QByteArray("\xAC");
     }
     void pageChanges_steerTheDevice()
