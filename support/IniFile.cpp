@@ -315,13 +315,16 @@ void IniDocument::setValue(const QString& section, const QString& key, const QSt
     if (!found) {
         // A blank line before the new section, unless the file is empty or ends blank.
         Section& last = m_sections.back();
-        const Line* lastLine = !last.lines.empty() ? &last.lines.back() : last.header ? &*last.header : nullptr;
+        const Line* lastLine = !last.lines.empty() ? &last.lines.back()
+                               : last.header       ? &*last.header
+                                                   : nullptr;
         if (lastLine && !TrimBlanks(lastLine->text).isEmpty())
             last.lines.push_back(Line{});
         const QString name = TrimmedName(section);
         QString parsedName;
         m_sectionIndex.insert(Folded(section), m_sections.size());
-        m_sections.push_back(Section{parseLine('[' + TextToCp1251(name) + ']', &parsedName), parsedName, {}, {}, {}});
+        m_sections.push_back(
+            Section{parseLine('[' + TextToCp1251(name) + ']', &parsedName), parsedName, {}, {}, {}});
         found = &m_sections.back();
     } else if (const auto at = found->keyIndex.constFind(Folded(key)); at != found->keyIndex.cend()) {
         // Keep the key as the file spells it, with its spacing around "=".
@@ -460,6 +463,12 @@ void IniEdit::writeString(const QString& section, const QString& key, const QStr
 {
     m_document.setValue(section, key, value);
     m_changed = true;
+}
+
+void IniEdit::deleteKey(const QString& section, const QString& key)
+{
+    if (m_document.removeKey(section, key))
+        m_changed = true;
 }
 
 void IniEdit::Commit()

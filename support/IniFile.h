@@ -125,7 +125,6 @@ public:
     [[noreturn]] void failWrite() const;
 
 private:
-
     QString m_path;
 };
 
@@ -144,6 +143,7 @@ public:
     // The file with the changes made so far.
     const IniDocument& document() const { return m_document; }
     void writeString(const QString& section, const QString& key, const QString& value);
+    void deleteKey(const QString& section, const QString& key);
     // Throws OperatorError("Unable to write to <full path>") when the file cannot be
     // written.
     void Commit();
