@@ -212,7 +212,8 @@ void TfmDOZEDIVMain::CreateDeviceUnits()
     const WindowDesign::KeysPage& keys = m_ui.keys;
     m_deviceLink = std::make_unique<DeviceLink>(
         link, *m_protocol, DeviceLink::Controls{keys.bOpenClose, keys.ComLed1, keys.bOption},
-        *m_services.prompts, *m_services.setupPrompt, messageText, SettingsFileOf(m_services.executablePath));
+        *m_services.prompts, *m_services.setupPrompt, *m_services.ports, messageText,
+        SettingsFileOf(m_services.executablePath));
     connect(keys.bOpenClose, &QPushButton::clicked, this,
             m_guard.Guarded([this] { m_deviceLink->bOpenCloseClick(); }));
     connect(keys.ComLed1, &Lamp::clicked, this, m_guard.Guarded([this] { m_deviceLink->ComLed1Click(); }));
@@ -305,7 +306,8 @@ void TfmDOZEDIVMain::ConnectPageControl()
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         connect(shortcut, &QShortcut::activated, pages, [pages, step] {
             QTabBar* tabs = pages->tabBar();
-            for (int index = tabs->currentIndex() + step; index >= 0 && index < tabs->count(); index += step) {
+            for (int index = tabs->currentIndex() + step; index >= 0 && index < tabs->count();
+                 index += step) {
                 if (tabs->isTabVisible(index)) {
                     tabs->setCurrentIndex(index);
                     return;
@@ -388,6 +390,10 @@ void TfmDOZEDIVMain::showEvent(QShowEvent* event)
         return;
     m_shown = true;
     m_guard.Run([this] { FormShow(); });
+    // What start-up has to tell goes up once the stored language has been applied,
+    // which empties the status line.
+    if (!m_deviceLink->StartUpNotice().isEmpty())
+        m_lines->ShowStatusNotice(m_deviceLink->StartUpNotice());
     m_services.link->HoldInput(false);
 }
 

@@ -27,6 +27,7 @@ class LanguageSwitch;
 class MessageLines;
 class ModeDisplay;
 class OperatorPrompts;
+class PortList;
 class SerialLink;
 class SerialSetupPrompt;
 class SoundPlayer;
@@ -48,6 +49,7 @@ struct ProgramServices
     SerialLink* link = nullptr; // the main window's serial port `cp`
     SerialSetupPrompt* setupPrompt = nullptr;
     SoundPlayer* sound = nullptr;
+    const PortList* ports = nullptr; // the serial ports present
 };
 
 class TfmDOZEDIVMain : public QMainWindow

@@ -19,6 +19,7 @@
 #include "support/ui/Components.h"
 
 #include "fakes/FixedClock.h"
+#include "fakes/FixedPortList.h"
 #include "fakes/RecordingSoundPlayer.h"
 #include "fakes/ScriptedPrompts.h"
 #include "fakes/ScriptedSetupPrompt.h"
@@ -180,6 +181,7 @@ struct LiveWindow
     QtSerialLink link;
     ScriptedSetupPrompt setup;
     RecordingSoundPlayer sound;
+    FixedPortList ports;
     std::unique_ptr<TfmDOZEDIVMain> window;
     int lineMark = 0;
     int heardMark = 0;
@@ -199,7 +201,7 @@ struct LiveWindow
         const FreshDatabase fresh;
         PlaceArchive(dir.path(), fresh.Path());
         window = std::make_unique<TfmDOZEDIVMain>(
-            ProgramServices{path("krv-b7"), &timing, &clock, &prompts, &link, &setup, &sound});
+            ProgramServices{path("krv-b7"), &timing, &clock, &prompts, &link, &setup, &sound, &ports});
         window->show();
         return QTest::qWaitFor([this] { return heardBytes() == QStringList{"33", "33"}; }, 10000);
     }
