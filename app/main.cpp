@@ -6,6 +6,7 @@
 #include "app/SingleInstance.h"
 #include "app/uEmulMain.h"
 
+#include "db/FileWrites.h"
 #include "device/QtSerialLink.h"
 #include "device/SerialSetupDialog.h"
 #include "support/Clock.h"
@@ -47,6 +48,7 @@ int main(int argc, char* argv[])
     MessageBoxPrompts prompts;
     QtSerialLink link;
     SystemPortList ports;
+    SystemFileWrites backupWrites;
     DialogSerialSetupPrompt setupPrompt(ports);
     QtSoundPlayer sound([] { QApplication::beep(); });
     ProgramServices services{QCoreApplication::applicationFilePath(),
@@ -56,7 +58,8 @@ int main(int argc, char* argv[])
                              &link,
                              &setupPrompt,
                              &sound,
-                             &ports};
+                             &ports,
+                             &backupWrites};
 
     // A termination signal ends the program at whatever moment it comes: no box waits
     // for an answer any more, the window closes as the operator's close would (once it

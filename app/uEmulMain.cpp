@@ -1,5 +1,6 @@
 #include "app/uEmulMain.h"
 
+#include "app/BackupStatus.h"
 #include "app/FormStorage.h"
 #include "app/ShutdownSignals.h"
 #include "archive/ArchiveList.h"
@@ -7,6 +8,7 @@
 #include "archive/uPrintSetup.h"
 #include "archive/uStatOfDay.h"
 #include "db/ArchiveDatabase.h"
+#include "db/DatabaseBackup.h"
 #include "device/DeviceLink.h"
 #include "device/DeviceModes.h"
 #include "device/DeviceProtocol.h"
@@ -350,11 +352,30 @@ void TfmDOZEDIVMain::FormCreate()
                          [this] { m_languageSwitch->rbLangClick(); }},
         m_settingsFile);
 
+    const QString databasePath = QDir(m_programDir).filePath("data/archive.gdb");
+    CreateBackup(databasePath);
+
     // A database that cannot be opened stops creation here: the error is shown and
     // the window comes up with empty lists. The first attach installs the client's own
     // signal handlers, which the shield replaces with the program's again.
     const ShutdownSignals::Shield shield;
-    m_database->Open(QDir(m_programDir).filePath("data/archive.gdb"));
+    m_database->Open(databasePath);
+}
+
+void TfmDOZEDIVMain::CreateBackup(const QString& databasePath)
+{
+    // The daily copies live in data/backup beside the archive; what a copy cut short
+    // left there goes now. The day of the newest copy is shown again after every
+    // translation pass, which puts the label's design caption back.
+    const QDir data = QFileInfo(databasePath).dir();
+    m_backup = std::make_unique<DatabaseBackup>(
+        databasePath, data.filePath("backup"), m_settingsFile,
+        DatabaseBackup::Services{*m_services.clock, *m_services.backupWrites});
+    m_backup->StartUp();
+    m_backupStatus =
+        std::make_unique<BackupStatus>(BackupStatus::Widgets{m_ui.service.lLastBackup}, *m_backup, *m_lines);
+    m_backupStatus->ShowLastBackup();
+    connect(m_formLang, &TsmlLangRes::translated, m_backupStatus.get(), &BackupStatus::ShowLastBackup);
 }
 
 void TfmDOZEDIVMain::ClearStartupTexts()
@@ -391,9 +412,11 @@ void TfmDOZEDIVMain::showEvent(QShowEvent* event)
     m_shown = true;
     m_guard.Run([this] { FormShow(); });
     // What start-up has to tell goes up once the stored language has been applied,
-    // which empties the status line.
+    // which empties both lines.
     if (!m_deviceLink->StartUpNotice().isEmpty())
         m_lines->ShowStatusNotice(m_deviceLink->StartUpNotice());
+    if (m_backupStatus)
+        m_backupStatus->ReportLastFailure();
     m_services.link->HoldInput(false);
 }
 
@@ -452,4 +475,10 @@ void TfmDOZEDIVMain::FormDestroy()
     // database is closed whatever happened before.
     m_guard.Run([this] { m_deviceLink->ShutDown(); });
     m_database->Close();
+    // The day's first end leaves a verified copy of the closed database; it reports
+    // nothing here, its outcome is told at the next start.
+    if (m_backup) {
+        const ShutdownSignals::Shield shield;
+        m_backup->AtProgramEnd();
+    }
 }

@@ -15,6 +15,9 @@
 
 class ArchiveDatabase;
 class ArchiveList;
+class BackupStatus;
+class DatabaseBackup;
+class FileWrites;
 class Clock;
 class DeviceLink;
 class DeviceProtocol;
@@ -49,7 +52,8 @@ struct ProgramServices
     SerialLink* link = nullptr; // the main window's serial port `cp`
     SerialSetupPrompt* setupPrompt = nullptr;
     SoundPlayer* sound = nullptr;
-    const PortList* ports = nullptr; // the serial ports present
+    const PortList* ports = nullptr;    // the serial ports present
+    FileWrites* backupWrites = nullptr; // the daily database copy's writes
 };
 
 class TfmDOZEDIVMain : public QMainWindow
@@ -110,6 +114,7 @@ private:
     void CreateKeyOperations();
     void CreatePrintSetupDialog();
     void CreateStatOfDayDialog();
+    void CreateBackup(const QString& databasePath);
     void ClearStartupTexts();
     void LoadInfoPage();
     void ConnectPageControl();
@@ -137,6 +142,8 @@ private:
     std::unique_ptr<KeyOperations> m_keyOperations;
     std::unique_ptr<TfmPrintSetup> m_printSetup;
     std::unique_ptr<TfmStatOfDay> m_statOfDay;
+    std::unique_ptr<DatabaseBackup> m_backup;
+    std::unique_ptr<BackupStatus> m_backupStatus;
     bool m_pageFromCode = false;
     bool m_withdrawn = false;
     bool m_shown = false;

@@ -22,6 +22,7 @@
 #include "support/ui/Components.h"
 
 #include "db/FreshDatabase.h"
+#include "fakes/FaultyFileWrites.h"
 #include "fakes/FixedClock.h"
 #include "fakes/FixedPortList.h"
 #include "fakes/InMemorySerialLink.h"
@@ -104,7 +105,7 @@ struct Program
         PlaceArchive(dir.path(), ArchiveWithRows(archiveRows));
         window = std::make_unique<TfmDOZEDIVMain>(ProgramServices{dir.filePath(QStringLiteral("krv-b7")),
                                                                   &timing, &clock, &prompts, &link, &setup,
-                                                                  &sound, &ports});
+                                                                  &sound, &ports, &writes});
         window->show();
         Components::Require<QCheckBox>(window.get(), QStringLiteral("cbAutoWrite"))->setChecked(false);
         link.inject(QByteArray(1, char(Protocol::Ack)));
@@ -120,6 +121,7 @@ struct Program
     ScriptedSetupPrompt setup;
     RecordingSoundPlayer sound;
     FixedPortList ports;
+    FaultyFileWrites writes;
     std::unique_ptr<TfmDOZEDIVMain> window;
 };
 

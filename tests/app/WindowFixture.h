@@ -5,6 +5,7 @@
 
 #include "app/uEmulMain.h"
 #include "db/FreshDatabase.h"
+#include "fakes/FaultyFileWrites.h"
 #include "fakes/FixedClock.h"
 #include "fakes/FixedPortList.h"
 #include "fakes/InMemorySerialLink.h"
@@ -26,6 +27,7 @@ struct WindowFixture
     ScriptedSetupPrompt setup;
     RecordingSoundPlayer sound;
     FixedPortList ports;
+    FaultyFileWrites writes;
     std::unique_ptr<TfmDOZEDIVMain> window;
 
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -40,7 +42,8 @@ struct WindowFixture
     // Builds the window; the port opens unless openError is set first.
     TfmDOZEDIVMain& create()
     {
-        ProgramServices services{path("krv-b7"), &timing, &clock, &prompts, &link, &setup, &sound, &ports};
+        ProgramServices services{path("krv-b7"), &timing, &clock, &prompts, &link,
+                                 &setup,         &sound,  &ports, &writes};
         window = std::make_unique<TfmDOZEDIVMain>(services);
         return *window;
     }
