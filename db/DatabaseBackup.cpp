@@ -26,7 +26,7 @@ namespace {
 
 // Section "Backup" of the settings file: "Started" holds the day of a copy being
 // made (a process that ends meanwhile leaves it behind), "Failed" and "Reason" the
-// last failure until a good copy follows.
+// last failure until a good copy follows, which removes the section.
 const QString Section = QStringLiteral("Backup");
 const QString KeyStarted = QStringLiteral("Started");
 const QString KeyFailed = QStringLiteral("Failed");
@@ -268,10 +268,7 @@ DatabaseBackup::Outcome DatabaseBackup::AtProgramEnd()
         });
         return Outcome::Failed;
     }
-    EditNotes(m_settingsFile, [&](IniEdit& edit) {
-        for (const QString& key : {KeyStarted, KeyFailed, KeyReason})
-            edit.deleteKey(Section, key);
-    });
+    EditNotes(m_settingsFile, [&](IniEdit& edit) { edit.deleteSection(Section); });
     KeepNewest();
     return Outcome::Made;
 }

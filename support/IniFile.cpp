@@ -360,6 +360,24 @@ bool IniDocument::removeKey(const QString& section, const QString& key)
     return true;
 }
 
+bool IniDocument::removeSection(const QString& section)
+{
+    const QString wanted = Folded(section);
+    // The lines before the first section header are no section of that name.
+    const auto kept = std::remove_if(m_sections.begin() + 1, m_sections.end(),
+                                     [&wanted](const Section& s) { return Folded(s.name) == wanted; });
+    if (kept == m_sections.end())
+        return false;
+    m_sections.erase(kept, m_sections.end());
+    m_sectionIndex.clear();
+    for (std::size_t i = 1; i < m_sections.size(); ++i) {
+        const QString folded = Folded(m_sections[i].name);
+        if (!m_sectionIndex.contains(folded))
+            m_sectionIndex.insert(folded, i);
+    }
+    return true;
+}
+
 QByteArray IniDocument::toBytes() const
 {
     qsizetype size = 0;
@@ -468,6 +486,12 @@ void IniEdit::writeString(const QString& section, const QString& key, const QStr
 void IniEdit::deleteKey(const QString& section, const QString& key)
 {
     if (m_document.removeKey(section, key))
+        m_changed = true;
+}
+
+void IniEdit::deleteSection(const QString& section)
+{
+    if (m_document.removeSection(section))
         m_changed = true;
 }
 

@@ -235,7 +235,7 @@ void DatabaseBackupTest::failureIsToldUntilAGoodCopyFollows()
     shop.writes.failWritesAfter.reset();
     QCOMPARE(shop.backup().AtProgramEnd(), DatabaseBackup::Outcome::Made);
     QVERIFY(!shop.backup().LastFailure());
-    QVERIFY(settings.keys("Backup").isEmpty());
+    QVERIFY(!settings.Read().sections().contains("Backup"));
 }
 
 void DatabaseBackupTest::folderThatCannotBeMade_isAFailure()
