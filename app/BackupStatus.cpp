@@ -23,15 +23,23 @@ void BackupStatus::ShowLastBackup()
 
 void BackupStatus::ReportLastFailure()
 {
-    if (const std::optional<DatabaseBackup::Failure> failure = m_backup.LastFailure())
-        m_feedback.SetServiceLineText(FailureText(*failure));
+    const std::optional<DatabaseBackup::Failure> failure = m_backup.LastFailure();
+    if (!failure)
+        return;
+    m_feedback.SetServiceLineText(FailureLine(*failure));
+    m_w.lLastBackup->setToolTip(FailureDetails(*failure));
 }
 
-QString BackupStatus::FailureText(const DatabaseBackup::Failure& failure)
+QString BackupStatus::FailureLine(const DatabaseBackup::Failure& failure)
 {
-    const QString day = failure.day.toString(ShownDayFormat);
-    if (failure.interrupted)
-        return QString::fromUtf8("Копия базы за %1 не сделана: программа была прервана во время копирования")
-            .arg(day);
-    return QString::fromUtf8("Копия базы за %1 не сделана: %2").arg(day, failure.reason);
+    return QString::fromUtf8("Копия базы за %1 не сделана!").arg(failure.day.toString(ShownDayFormat));
+}
+
+QString BackupStatus::FailureDetails(const DatabaseBackup::Failure& failure)
+{
+    const QString reason = failure.interrupted
+                               ? QString::fromUtf8("программа была прервана во время копирования")
+                               : failure.reason;
+    return QString::fromUtf8("Копия базы за %1 не сделана: %2")
+        .arg(failure.day.toString(ShownDayFormat), reason);
 }

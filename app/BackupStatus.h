@@ -1,9 +1,10 @@
 #pragma once
 // What the Service page tells of the daily database copies: the day of the newest good
 // copy in lLastBackup (its design caption "нет" stays while there is none), and a copy
-// that failed or was cut short, as a line on the service message line at the start
-// after it. A translation pass puts the label's design caption back, so the day is
-// shown again after each.
+// that failed or was cut short, at the start after it: a short line on the service
+// message line (its large type holds one short line), with the system's reason in the
+// tool tip of lLastBackup. A translation pass puts the label's design caption back, so
+// the day is shown again after each.
 //
 // Construction (main window, once the copies' folder is known):
 //   BackupStatus status({lLastBackup}, backup, feedback);
@@ -30,10 +31,11 @@ public:
                  QObject* parent = nullptr);
 
     void ShowLastBackup();
-    // The failure noted by the last attempt, if any, on the service line.
+    // The failure noted by the last attempt, if any: the service line and the tool tip.
     void ReportLastFailure();
 
-    static QString FailureText(const DatabaseBackup::Failure& failure);
+    static QString FailureLine(const DatabaseBackup::Failure& failure);
+    static QString FailureDetails(const DatabaseBackup::Failure& failure);
 
 private:
     Widgets m_w;

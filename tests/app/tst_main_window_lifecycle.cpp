@@ -241,6 +241,8 @@ private slots:
         window.show();
         QVERIFY(window.database().t().IsOpen());
         QCOMPARE(Components::Require<QLabel>(&window, "lMessService")->text(),
+                 QString("Копия базы за 02.03.2026 не сделана!"));
+        QCOMPARE(Components::Require<QLabel>(&window, "lLastBackup")->toolTip(),
                  QString("Копия базы за 02.03.2026 не сделана: запись копии: ") +
                      QString::fromLocal8Bit(std::strerror(ENOSPC)));
         QCOMPARE(Components::Require<QLabel>(&window, "lLastBackup")->text(), QString("01.03.2026"));
