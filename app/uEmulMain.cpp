@@ -5,6 +5,8 @@
 #include "app/ShutdownSignals.h"
 #include "archive/ArchiveList.h"
 #include "archive/KeyArchive.h"
+#include "archive/SalesReceipts.h"
+#include "archive/TariffList.h"
 #include "archive/uPrintSetup.h"
 #include "archive/uStatOfDay.h"
 #include "db/ArchiveDatabase.h"
@@ -21,12 +23,18 @@
 #include "i18n/MsgLangRes.h"
 #include "keys/KeyConversions.h"
 #include "keys/KeyEditor.h"
+#include "notepad/CyfralReference.h"
+#include "notepad/Notepad.h"
 #include "operations/KeyOperations.h"
+#include "report/data/DataSetSource.h"
+#include "report/ui/ReportComponent.h"
+#include "report/ui/ReportPreview.h"
 #include "support/Clock.h"
 #include "support/OperatorPrompts.h"
 #include "support/Timing.h"
 #include "support/ui/Lamp.h"
 #include "support/ui/MessageLines.h"
+#include "support/ui/QtDialogLanguage.h"
 #include "support/ui/RadioGroup.h"
 #include "support/ui/RichTextReader.h"
 
@@ -93,6 +101,8 @@ TfmDOZEDIVMain::TfmDOZEDIVMain(const ProgramServices& services, QWidget* parent)
     CreateDeviceUnits();
     CreateArchiveUnits();
     CreateKeyOperations();
+    CreateReceiptUnits();
+    CreateNotepadUnits();
 
     ConnectPageControl();
     m_guard.Run([this] { FormCreate(); });
@@ -144,8 +154,12 @@ void TfmDOZEDIVMain::CreateLanguageComponents()
 
     RadioGroup* rbLang = m_ui.service.rbLang;
     m_languageSwitch = std::make_unique<LanguageSwitch>(*rbLang, *m_formLang, *m_menuLang, *m_msgLang);
-    connect(rbLang, &RadioGroup::itemIndexChanged, this,
-            m_guard.Guarded([this] { m_languageSwitch->rbLangClick(); }));
+    m_qtDialogLanguage = std::make_unique<QtDialogLanguage>();
+    m_qtDialogLanguage->Select(rbLang->itemIndex());
+    connect(rbLang, &RadioGroup::itemIndexChanged, this, m_guard.Guarded([this](int index) {
+        m_qtDialogLanguage->Select(index);
+        m_languageSwitch->rbLangClick();
+    }));
 }
 
 void TfmDOZEDIVMain::CreateFeedbackUnits()
@@ -288,6 +302,59 @@ void TfmDOZEDIVMain::CreateStatOfDayDialog()
                                {service.lAllWrite, service.lAllErase, service.lLimit}});
     connect(service.SpeedButton6, &QPushButton::clicked, this,
             m_guard.Guarded([this] { m_statOfDay->SpeedButton6Click(); }));
+}
+
+void TfmDOZEDIVMain::CreateReceiptUnits()
+{
+    // The report component and the receipt's data source belong to the window: the
+    // Cyfral reference prints through the same component.
+    m_fr = std::make_unique<ReportComponent>(*m_services.prompts, *m_services.clock, this);
+    m_dbdsOrder = std::make_unique<DataSetSource>(m_database->tOrder(), DataSetSource::Rows::CurrentRow);
+    m_fr->SetDataSource("dbdsOrder", m_dbdsOrder.get());
+
+    const WindowDesign::OrderPage& order = m_ui.order;
+    m_receipts = std::make_unique<SalesReceipts>(
+        SalesReceipts::Widgets{order.grOrders, order.bShowOrder, order.preview},
+        SalesReceipts::Services{
+            m_database->t(), m_database->tOrder(), m_database->spNextNumber(), m_database->pGetPrice(), *m_fr,
+            *m_protocol, *m_services.prompts, *m_services.clock, MessageTextSource(),
+            QDir(ProgramFolderOf(m_services.executablePath)).filePath("order_report.frf")});
+    connect(m_ui.keys.bCreateOrder, &QPushButton::clicked, this,
+            m_guard.Guarded([this] { m_receipts->bCreateOrderClick(); }));
+    connect(order.bShowOrder, &QPushButton::clicked, this,
+            m_guard.Guarded([this] { m_receipts->bShowOrderClick(); }));
+    connect(m_receipts.get(), &SalesReceipts::receiptsPageWanted, this,
+            [this] { SelectPage(m_ui.order.tsOrder); });
+
+    m_tariffs =
+        std::make_unique<TariffList>(m_database->tTariff(), *m_ui.service.grTariff, *m_services.prompts);
+}
+
+void TfmDOZEDIVMain::CreateNotepadUnits()
+{
+    const WindowDesign::NotepadPage& notepad = m_ui.notepad;
+    m_notepad = std::make_unique<Notepad>(Notepad::Widgets{notepad.bnpAdd, notepad.bnpSave, notepad.bnpCancel,
+                                                           notepad.bnpDel, notepad.grNotepad},
+                                          Notepad::Services{m_database->tNotepad(), *m_services.prompts,
+                                                            *m_services.clock, m_guard, MessageTextSource()});
+    Notepad* unit = m_notepad.get();
+    connect(notepad.bnpAdd, &QPushButton::clicked, this, m_guard.Guarded([unit] { unit->bnpAddClick(); }));
+    connect(notepad.bnpSave, &QPushButton::clicked, this, m_guard.Guarded([unit] { unit->bnpSaveClick(); }));
+    connect(notepad.bnpCancel, &QPushButton::clicked, this,
+            m_guard.Guarded([unit] { unit->bnpCancelClick(); }));
+    connect(notepad.bnpDel, &QPushButton::clicked, this, m_guard.Guarded([unit] { unit->bnpDelClick(); }));
+
+    const WindowDesign::CyfralPage& cyfral = m_ui.cyfral;
+    m_cyfral = std::make_unique<CyfralReference>(
+        CyfralReference::Widgets{cyfral.DBGridEh1, cyfral.nbInsert, cyfral.nbDelete, cyfral.nbPost,
+                                 cyfral.nbCancel, cyfral.pDBImage1, cyfral.DBMemo1},
+        CyfralReference::Services{m_database->tPicture(), *m_fr, *m_services.prompts, m_guard,
+                                  ProgramFolderOf(m_services.executablePath), MessageTextSource()});
+    CyfralReference* reference = m_cyfral.get();
+    connect(cyfral.SpeedButton1, &QPushButton::clicked, this,
+            m_guard.Guarded([reference] { reference->SpeedButton1Click(); }));
+    connect(cyfral.bPrintCyfral, &QPushButton::clicked, this,
+            m_guard.Guarded([reference] { reference->bPrintCyfralClick(); }));
 }
 
 void TfmDOZEDIVMain::ConnectPageControl()

@@ -19,6 +19,8 @@ class BackupStatus;
 class DatabaseBackup;
 class FileWrites;
 class Clock;
+class CyfralReference;
+class DataSetSource;
 class DeviceLink;
 class DeviceProtocol;
 class FormStorage;
@@ -29,11 +31,16 @@ class KeyOperations;
 class LanguageSwitch;
 class MessageLines;
 class ModeDisplay;
+class Notepad;
 class OperatorPrompts;
 class PortList;
+class QtDialogLanguage;
+class ReportComponent;
+class SalesReceipts;
 class SerialLink;
 class SerialSetupPrompt;
 class SoundPlayer;
+class TariffList;
 class TfmPrintSetup;
 class TfmStatOfDay;
 class Timing;
@@ -93,6 +100,11 @@ public:
     KeyOperations& keyOperations() { return *m_keyOperations; }
     TfmPrintSetup& printSetup() { return *m_printSetup; }
     TfmStatOfDay& statOfDay() { return *m_statOfDay; }
+    ReportComponent& fr() { return *m_fr; }
+    SalesReceipts& receipts() { return *m_receipts; }
+    TariffList& tariffs() { return *m_tariffs; }
+    Notepad& notepad() { return *m_notepad; }
+    CyfralReference& cyfral() { return *m_cyfral; }
 
 protected:
     void setVisible(bool visible) override;
@@ -115,6 +127,8 @@ private:
     void CreatePrintSetupDialog();
     void CreateStatOfDayDialog();
     void CreateBackup(const QString& databasePath);
+    void CreateReceiptUnits();
+    void CreateNotepadUnits();
     void ClearStartupTexts();
     void LoadInfoPage();
     void ConnectPageControl();
@@ -128,6 +142,7 @@ private:
     TsmlMenuLangRes* m_menuLang = nullptr;
     TsmlMsgLangRes* m_msgLang = nullptr;
     std::unique_ptr<LanguageSwitch> m_languageSwitch;
+    std::unique_ptr<QtDialogLanguage> m_qtDialogLanguage;
     std::unique_ptr<FormStorage> m_storage;
     std::unique_ptr<MessageLines> m_lines;
     std::unique_ptr<ModeDisplay> m_modeDisplay;
@@ -144,6 +159,12 @@ private:
     std::unique_ptr<TfmStatOfDay> m_statOfDay;
     std::unique_ptr<DatabaseBackup> m_backup;
     std::unique_ptr<BackupStatus> m_backupStatus;
+    std::unique_ptr<ReportComponent> m_fr;
+    std::unique_ptr<DataSetSource> m_dbdsOrder;
+    std::unique_ptr<SalesReceipts> m_receipts;
+    std::unique_ptr<TariffList> m_tariffs;
+    std::unique_ptr<Notepad> m_notepad;
+    std::unique_ptr<CyfralReference> m_cyfral;
     bool m_pageFromCode = false;
     bool m_withdrawn = false;
     bool m_shown = false;

@@ -2,10 +2,12 @@
 
 #include "archive/ArchiveList.h"
 
+#include "db/ui/GridTitleSort.h"
 #include "keys/KeyCode.h"
 #include "support/OperatorError.h"
 #include "support/OperatorPrompts.h"
 #include "support/ui/GroupedHeaderView.h"
+#include "support/ui/RowFind.h"
 
 #include <QBrush>
 #include <QColor>
@@ -184,37 +186,6 @@ bool ArchiveListModel::setData(const QModelIndex& index, const QVariant& value, 
     return true;
 }
 
-// Find
-
-int FindRowContaining(QAbstractItemModel& model, const QString& text, int from)
-{
-    if (text.isEmpty())
-        return -1;
-    const auto matches = [&](int row) {
-        for (int column = 0; column < model.columnCount(); ++column) {
-            if (model.index(row, column).data().toString().contains(text, Qt::CaseInsensitive))
-                return true;
-        }
-        return false;
-    };
-    for (int row = qMax(from + 1, 0);; ++row) {
-        if (row >= model.rowCount()) {
-            const int held = model.rowCount();
-            if (model.canFetchMore(QModelIndex()))
-                model.fetchMore(QModelIndex());
-            if (row >= model.rowCount() || model.rowCount() == held)
-                break;
-        }
-        if (matches(row))
-            return row;
-    }
-    for (int row = 0; row <= from && row < model.rowCount(); ++row) {
-        if (matches(row))
-            return row;
-    }
-    return -1;
-}
-
 // The list
 
 ArchiveList::ArchiveList(DataSet& t, QTableView& gr, OperatorPrompts& prompts, QObject* parent)
@@ -229,14 +200,8 @@ ArchiveList::ArchiveList(DataSet& t, QTableView& gr, OperatorPrompts& prompts, Q
     gr.setModel(m_model);
     m_model->FollowCurrentRow(gr.selectionModel());
     SetUpLook();
-
-    // The view sorts nothing itself (it would sort, and so fetch every row, at once):
-    // the header turns its indicator on a click, the model sorts, and the indicator
-    // then shows the order the data set really has.
-    m_header->setSortIndicatorShown(true);
-    ShowSortIndicator();
-    connect(m_header, &QHeaderView::sortIndicatorChanged, this, &ArchiveList::SortByTitle);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &ArchiveList::ShowSortIndicator);
+    // Without a local sort the rows stand in the data set's own order, newest ID first.
+    new GridTitleSort(gr, *m_model, ArchiveListModel::Id, Qt::DescendingOrder);
 
     connect(m_model, &DataSetModel::failed, this, [this](const QString& text) { m_prompts.error(text); });
 
@@ -277,23 +242,6 @@ void ArchiveList::SetUpLook()
         const int valueWidth = metrics.horizontalAdvance(TypicalText(column)) + 12;
         m_header->resizeSection(column, qMax(valueWidth, m_header->sectionSizeHint(column)));
     }
-}
-
-void ArchiveList::SortByTitle(int section, Qt::SortOrder order)
-{
-    m_model->sort(section, order);
-    ShowSortIndicator();
-}
-
-void ArchiveList::ShowSortIndicator()
-{
-    DataSet& t = m_model->Source();
-    const int field = t.SortColumn();
-    // Without a local sort the rows stand in the data set's own order, newest ID first.
-    const int column = field >= 0 ? m_model->ColumnOfField(t.FieldColumn(field).name) : ArchiveListModel::Id;
-    const Qt::SortOrder order = field >= 0 ? t.SortOrder() : Qt::DescendingOrder;
-    const QSignalBlocker quiet(m_header);
-    m_header->setSortIndicator(column, order);
 }
 
 void ArchiveList::ShowFindDialog()

@@ -17,7 +17,6 @@
 
 class GroupedHeaderView;
 class OperatorPrompts;
-class QAbstractItemModel;
 class QTableView;
 
 class ArchiveListModel : public DataSetModel
@@ -59,12 +58,6 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 };
 
-// The first row after `from` whose shown text in any column contains text, regardless
-// of letter case: the search runs to the end, fetching further rows as it passes the
-// last one held, then wraps round once from the top, ending on `from` itself. -1 when
-// no row matches or text is empty; from may be -1 (no current row).
-int FindRowContaining(QAbstractItemModel& model, const QString& text, int from);
-
 class ArchiveList : public QObject
 {
     Q_OBJECT
@@ -84,8 +77,6 @@ public:
 
 private:
     void SetUpLook();
-    void SortByTitle(int section, Qt::SortOrder order);
-    void ShowSortIndicator();
 
     QTableView& m_gr;
     OperatorPrompts& m_prompts;

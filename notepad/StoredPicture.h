@@ -12,6 +12,8 @@
 //   const std::optional<PictureKind> kind = StoredPictureKind(bytes); // throws when too short
 //   if (kind) image = DecodeStoredPicture(bytes, *kind);               // throws when unreadable
 
+#include "support/ImageLimits.h"
+
 #include <QByteArray>
 #include <QImage>
 
@@ -24,10 +26,10 @@ enum class PictureKind
     Icon    // an icon: the 16-bit little-endian word at offset 2 is 0 or 1
 };
 
-// The most a decoded picture may take in memory (32 bits a pixel), in MiB; the image
-// readers of the whole program are held to it. Pictures of up to some 33 million
-// pixels (a 6000 x 4000 photograph, for example) stay within it.
-inline constexpr int PictureMemoryLimitMiB = 128;
+// The most a decoded picture may take in memory (32 bits a pixel), in MiB: the limit
+// every image reader of the program keeps. Pictures of up to some 33 million pixels
+// (a 6000 x 4000 photograph, for example) stay within it.
+inline constexpr int PictureMemoryLimitMiB = ImageAllocationLimitMiB;
 
 // The kind of stored bytes, from their first three (a bitmap or a JPEG image) or six
 // bytes (an icon); nullopt for any other kind, which is never decoded. Fewer bytes than

@@ -2,6 +2,8 @@
 
 #include "report/PictureDecoder.h"
 
+#include "support/ImageLimits.h"
+
 #include <QBuffer>
 #include <QImageReader>
 
@@ -27,8 +29,7 @@ QImage Decode(const QByteArray& bytes, int maxSide)
     const QByteArray format = FormatOf(bytes);
     if (format.isEmpty())
         return {};
-    // 64 MiB is far above any picture a template shows, and far below what hurts.
-    QImageReader::setAllocationLimit(64);
+    QImageReader::setAllocationLimit(ImageAllocationLimitMiB);
     QByteArray data = bytes;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);

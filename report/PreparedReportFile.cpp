@@ -2,6 +2,7 @@
 
 #include "report/PreparedReportFile.h"
 
+#include "support/ImageLimits.h"
 #include "support/OperatorError.h"
 
 #include <QBuffer>
@@ -159,7 +160,7 @@ QImage ReadPng(const QByteArray& png)
     QByteArray data = png;
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader::setAllocationLimit(64);
+    QImageReader::setAllocationLimit(ImageAllocationLimitMiB);
     QImageReader reader(&buffer, "png");
     reader.setDecideFormatFromContent(false);
     const QSize size = reader.size();

@@ -7,6 +7,7 @@ packages=(
   libqt6sql6 libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   libjpeg62-turbo-dev libbenchmark-dev
+  qt6-translations-l10n
   xvfb xauth xdotool socat poppler-utils
 )
 missing=()

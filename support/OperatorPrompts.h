@@ -19,4 +19,10 @@ public:
     virtual QString openFileName(const QString& title, const QString& filter) = 0;
     virtual QString saveFileName(const QString& startFolder, const QString& filter,
                                  const QString& defaultSuffix) = 0;
+    // An open dialog for a picture file that shows the picture selected; the plain open
+    // dialog where the prompts have nothing better.
+    virtual QString openPictureFileName(const QString& title, const QString& filter)
+    {
+        return openFileName(title, filter);
+    }
 };

@@ -1,7 +1,9 @@
 // The receipts, Notepad, Cyfral, Terminal and Info pages.
 
 #include "app/design/DesignKit.h"
+#include "app/design/PictureControl.h"
 #include "app/design/WindowDesign.h"
+#include "report/ui/ReportPreview.h"
 
 #include <QHeaderView>
 #include <QPlainTextEdit>
@@ -31,16 +33,17 @@ namespace WindowDesign {
 
 OrderPage BuildOrderPage(QWidget* page)
 {
-    OrderPage out{page, nullptr, nullptr, nullptr};
+    OrderPage out{page, nullptr, nullptr, nullptr, nullptr};
     QVBoxLayout* layout = Column(page);
     out.grOrders = Grid(page, "grOrders");
     layout->addWidget(out.grOrders, 2);
     out.bShowOrder = Button(page, "bShowOrder", "Просмотр товарного чека");
     SetBold(out.bShowOrder);
     layout->addWidget(out.bShowOrder);
-    // The receipt preview; the report engine fills it.
+    // The receipt preview: the report engine's pane, with its tool bar, in a titled frame.
     out.frPreview = GroupBox(page, "frPreview", "Предварительный просмотр");
-    Column(out.frPreview);
+    out.preview = new ReportPreview(out.frPreview);
+    Column(out.frPreview)->addWidget(out.preview);
     layout->addWidget(out.frPreview, 3);
     return out;
 }
@@ -63,7 +66,8 @@ NotepadPage BuildNotepadPage(QWidget* page)
     row->addStretch();
     layout->addWidget(bar);
     out.grNotepad = Grid(page, "grNotepad");
-    out.grNotepad->setFocusPolicy(Qt::NoFocus);
+    // Not a tab stop: a click still gives it the focus for its keys.
+    out.grNotepad->setFocusPolicy(Qt::ClickFocus);
     layout->addWidget(out.grNotepad, 1);
     return out;
 }
@@ -77,19 +81,24 @@ CyfralPage BuildCyfralPage(QWidget* page)
     left->setFixedWidth(301);
     QVBoxLayout* leftCol = Column(left);
     leftCol->setContentsMargins(0, 0, 0, 0);
-    leftCol->addWidget(Grid(left, "DBGridEh1"), 1);
+    out.DBGridEh1 = Grid(left, "DBGridEh1");
+    leftCol->addWidget(out.DBGridEh1, 1);
     QFrame* navigator = Panel(left, "DBNavigator1");
     QHBoxLayout* nav = Row(navigator, 2);
     nav->setContentsMargins(0, 0, 0, 0);
-    for (const auto& [name, glyph, hint] :
-         {std::tuple{"nbInsert", "+", "Добавить"}, std::tuple{"nbDelete", "-", "Удалить"},
-          std::tuple{"nbPost", "✓", "Сохранить"}, std::tuple{"nbCancel", "✗", "Отменить"}}) {
+    for (const auto& [slot, name, glyph, hint] :
+         {std::tuple{&CyfralPage::nbInsert, "nbInsert", "+", "Добавить"},
+          std::tuple{&CyfralPage::nbDelete, "nbDelete", "-", "Удалить"},
+          std::tuple{&CyfralPage::nbPost, "nbPost", "✓", "Сохранить"},
+          std::tuple{&CyfralPage::nbCancel, "nbCancel", "✗", "Отменить"}}) {
         auto* button = new QToolButton(navigator);
         button->setObjectName(name);
         button->setText(QString::fromUtf8(glyph));
         button->setToolTip(QString::fromUtf8(hint));
         nav->addWidget(button);
+        out.*slot = button;
     }
+    out.DBNavigator1 = navigator;
     nav->addStretch();
     leftCol->addWidget(navigator);
     layout->addWidget(left);
@@ -101,9 +110,7 @@ CyfralPage BuildCyfralPage(QWidget* page)
     splitter->setObjectName("RxSplitter1");
     out.RxSplitter1 = splitter;
     splitter->setHandleWidth(4);
-    QFrame* picture = Panel(splitter, "pDBImage1");
-    picture->setMinimumHeight(60);
-    out.pDBImage1 = picture;
+    out.pDBImage1 = BuildPictureControl(splitter, "pDBImage1");
     QFrame* description = Panel(splitter, "pCyfDescription");
     QVBoxLayout* descCol = Column(description, 0);
     descCol->setContentsMargins(0, 0, 0, 0);
@@ -117,7 +124,6 @@ CyfralPage BuildCyfralPage(QWidget* page)
     out.DBMemo1 = memo;
     SetColors(memo, Qt::black, QColor(255, 255, 204));
     descCol->addWidget(memo, 1);
-    splitter->addWidget(picture);
     splitter->addWidget(description);
     splitter->setSizes({410, 150});
     rightCol->addWidget(splitter, 1);

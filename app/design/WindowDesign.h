@@ -32,6 +32,8 @@ class QTextBrowser;
 class QToolButton;
 class QWidget;
 class RadioGroup;
+class ReportPreview;
+class TpDBImage;
 
 namespace WindowDesign {
 
@@ -85,6 +87,7 @@ struct OrderPage
     QTableView* grOrders;
     QPushButton* bShowOrder;
     QGroupBox* frPreview;
+    ReportPreview* preview; // the pane inside frPreview
 };
 
 struct ServicePage
@@ -151,7 +154,7 @@ struct CyfralPage
     QToolButton* nbPost;
     QToolButton* nbCancel;
     QSplitter* RxSplitter1;
-    QFrame* pDBImage1;
+    TpDBImage* pDBImage1; // bound to PICTURE by the reference's unit
     QPlainTextEdit* DBMemo1;
     QPushButton* SpeedButton1;
     QPushButton* bPrintCyfral;

@@ -11,6 +11,7 @@
 // same for a one-page report ("ratio", goal at most 1.5). "painted" is the number of
 // pages painted for the first screen of the long report (1: only the page in view).
 
+#include "../FilledArchive.h"
 #include "db/ArchiveDatabase.h"
 #include "db/CreateDatabase.h"
 #include "report/ReportPreparer.h"
@@ -50,19 +51,7 @@ const QString& ArchiveFile()
         CreateDatabaseFromSchema(file);
         ArchiveDatabase database;
         database.Open(file);
-        Query& query = database.tQuery();
-        query.SetSql(
-            QString("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN "
-                    "WHILE (I < %1) DO BEGIN I = I + 1; "
-                    "INSERT INTO ARCH (ID, C1, C2, C3, C4, C5, C6, C7, C8, MAKED_KEYS, KEY_TYPE, ENTER_MODE, "
-                    "COMMENT, DATETIME, ORIGINALKEY) VALUES (GEN_ID(GEN_ARCH_ID, 1), 'A2', '00', '00', '00', "
-                    "'01', 'B8', '1C', '02', MOD(:I, 3), MOD(:I, 6) + 1, 1, IIF(MOD(:I, 10) = 0, "
-                    "'for flat ' || :I, NULL), CAST('01.03.2024' AS DATE) + :I / 1440.0, "
-                    "'A200000001B81C02'); END END")
-                .arg(ArchiveRows));
-        query.GetTransaction().Start();
-        query.ExecQuery();
-        query.GetTransaction().Commit();
+        FillArchive(database, ArchiveRows);
         return file;
     }();
     return path;

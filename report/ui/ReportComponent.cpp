@@ -36,11 +36,13 @@ bool ReportComponent::LoadFromFile(const QString& path)
         for (const auto& [name, expression] : layout.variables)
             m_variables.Set(name, expression);
         m_layout = std::move(layout);
+        m_layoutPath = path;
         m_lastError.clear();
         return true;
     } catch (const OperatorError& e) {
         m_lastError = e.text();
         m_layout.reset();
+        m_layoutPath.clear();
         m_variables.Clear();
         m_prompts.titledError(QStringLiteral("Ошибка"), QStringLiteral("Неверный FRF формат"));
         return false;

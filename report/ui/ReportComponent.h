@@ -51,6 +51,9 @@ public:
 
     bool LoadFromFile(const QString& path); // true when a layout was loaded
     bool HasLayout() const { return m_layout.has_value(); }
+    // The file the layout in force was read from; empty without a layout. A component
+    // shared by two prints tells by it whose layout a missing file left in force.
+    const QString& LayoutPath() const { return m_layoutPath; }
     const QString& LastError() const { return m_lastError; } // the reader's detail of the last failure
 
     ReportVariables& Variables() { return m_variables; }
@@ -79,6 +82,7 @@ private:
     QPointer<ReportPreview> m_pane;
     DataSourceList m_sources;
     std::optional<ReportTemplate> m_layout;
+    QString m_layoutPath;
     ReportVariables m_variables;
     QString m_title;
     QString m_lastError;

@@ -2,6 +2,8 @@
 
 #include "support/ui/MessageBoxPrompts.h"
 
+#include "support/ui/PictureFileDialog.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -62,6 +64,16 @@ QString MessageBoxPrompts::openFileName(const QString& title, const QString& fil
     QFileDialog dialog(m_parent, title, QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString MessageBoxPrompts::openPictureFileName(const QString& title, const QString& filter)
+{
+    if (m_ending)
+        return {};
+    PictureFileDialog dialog(m_parent, title, filter);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

@@ -24,6 +24,7 @@ public:
     QString openFileName(const QString& title, const QString& filter) override;
     QString saveFileName(const QString& startFolder, const QString& filter,
                          const QString& defaultSuffix) override;
+    QString openPictureFileName(const QString& title, const QString& filter) override;
 
     // The title of every box: the application's display name, or "KRV-B7" when it has
     // none.

@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -67,6 +69,22 @@ private slots:
         // than naming a closed data set.
         QCOMPARE(f.prompts.asked.size(), 2);
         QCOMPARE(f.prompts.asked.last(), attachError);
+    }
+
+    void qtOwnButtons_followTheInterfaceLanguage()
+    {
+        WindowFixture f;
+        TfmDOZEDIVMain& window = f.create();
+        auto yesText = [] {
+            QMessageBox box;
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            return box.button(QMessageBox::Yes)->text() + "/" + box.button(QMessageBox::No)->text();
+        };
+        QCOMPARE(yesText(), QString("&Да/&Нет"));
+        window.ui().service.rbLang->setItemIndex(1);
+        QCOMPARE(yesText(), QString("&Yes/&No"));
+        window.ui().service.rbLang->setItemIndex(0);
+        QCOMPARE(yesText(), QString("&Да/&Нет"));
     }
 
     void portThatCannotOpen_showsMessage15_theDialog_storesSettings_andWithdrawsTheWindow()

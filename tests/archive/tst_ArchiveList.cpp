@@ -8,6 +8,7 @@
 #include "archive/ArchiveList.h"
 #include "db/ArchiveDatabase.h"
 #include "support/ui/GroupedHeaderView.h"
+#include "support/ui/RowFind.h"
 
 #include <QApplication>
 #include <QInputDialog>

@@ -3,12 +3,14 @@
 // their replace question and the refusal of a folder that does not exist.
 
 #include "support/ui/MessageBoxPrompts.h"
+#include "support/ui/PictureFileDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -158,6 +160,45 @@ private slots:
         QCOMPARE(m_prompts.openFileName(QStringLiteral("Загрузить картинку"), QString()), QString());
     }
 
+    // The picture dialog shows the picture selected beside the files, lists only the
+    // patterns of its filter under the filter's own description, and gives the file.
+    void pictureDialogPreviewsThePictureAndGivesTheChosenFile()
+    {
+        QTemporaryDir dir;
+        const QString picture = dir.filePath(QStringLiteral("cyfral.jpg"));
+        QImage image(120, 60, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(picture, "JPEG"));
+        const QString text = dir.filePath(QStringLiteral("notes.jpg"));
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+        file.close();
+
+        QStringList filters;
+        QString title;
+        QSize preview;
+        QString noPicture;
+        WhenShown<PictureFileDialog>([&](PictureFileDialog* dialog) {
+            title = dialog->windowTitle();
+            filters = dialog->nameFilters();
+            dialog->ShowPreview(text);
+            noPicture = dialog->Preview()->text();
+            dialog->ShowPreview(picture);
+            preview = dialog->Preview()->pixmap().size();
+            TypeAndAccept(dialog, picture);
+        });
+        const QString filter = QStringLiteral("JPEG Image File (*.jpg,*.jpeg) (*.jpg *.jpeg)");
+        QCOMPARE(m_prompts.openPictureFileName(QStringLiteral("Выбор картинки"), filter), picture);
+        QCOMPARE(title, QStringLiteral("Выбор картинки"));
+        QCOMPARE(filters, QStringList{filter});
+        QCOMPARE(noPicture, QStringLiteral("Нет картинки"));
+        QCOMPARE(preview, QSize(200, 100)); // scaled to the preview, proportions kept
+
+        WhenShown<PictureFileDialog>([](PictureFileDialog* dialog) { dialog->reject(); });
+        QCOMPARE(m_prompts.openPictureFileName(QStringLiteral("Выбор картинки"), filter), QString());
+    }
+
     void saveDialogAddsTheSuffixAndStartsInTheFolder()
     {
         QTemporaryDir dir;
@@ -253,6 +294,7 @@ private slots:
         prompts.message(QStringLiteral("a message"));
         QVERIFY(!prompts.confirm(QStringLiteral("a question")));
         QCOMPARE(prompts.openFileName(QStringLiteral("Open"), QString()), QString());
+        QCOMPARE(prompts.openPictureFileName(QStringLiteral("Open"), QString()), QString());
         QCOMPARE(prompts.saveFileName(QDir::tempPath(), QString(), QStringLiteral("gdb")), QString());
         QTest::qWait(50);
         QCOMPARE(shown, 0);
