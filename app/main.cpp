@@ -6,6 +6,7 @@
 #include "app/SingleInstance.h"
 #include "app/uEmulMain.h"
 
+#include "db/FileWrites.h"
 #include "device/QtSerialLink.h"
 #include "device/SerialSetupDialog.h"
 #include "support/Clock.h"
@@ -24,8 +25,9 @@ void InstallShutdownSignals(int, char**, char**)
 {
     ShutdownSignals::InstallEarly();
 }
-[[gnu::used, gnu::section(".preinit_array")]] void (*const g_installShutdownSignals)(int, char**, char**) =
-    &InstallShutdownSignals;
+[[gnu::used,
+  gnu::section(".preinit_array")]] void (*const g_installShutdownSignals)(int, char**,
+                                                                          char**) = &InstallShutdownSignals;
 
 } // namespace
 
@@ -45,10 +47,19 @@ int main(int argc, char* argv[])
     SystemClock clock;
     MessageBoxPrompts prompts;
     QtSerialLink link;
-    DialogSerialSetupPrompt setupPrompt;
+    SystemPortList ports;
+    SystemFileWrites backupWrites;
+    DialogSerialSetupPrompt setupPrompt(ports);
     QtSoundPlayer sound([] { QApplication::beep(); });
-    ProgramServices services{QCoreApplication::applicationFilePath(), &timing, &clock, &prompts, &link, &setupPrompt,
-                             &sound};
+    ProgramServices services{QCoreApplication::applicationFilePath(),
+                             &timing,
+                             &clock,
+                             &prompts,
+                             &link,
+                             &setupPrompt,
+                             &sound,
+                             &ports,
+                             &backupWrites};
 
     // A termination signal ends the program at whatever moment it comes: no box waits
     // for an answer any more, the window closes as the operator's close would (once it
@@ -76,7 +87,8 @@ int main(int argc, char* argv[])
     }
     window = created.get();
     app.setGuard(&window->guard());
-    QObject::connect(&instance, &SingleInstance::activationRequested, window, [window] { BringToFront(window); });
+    QObject::connect(&instance, &SingleInstance::activationRequested, window,
+                     [window] { BringToFront(window); });
 
     // Start-up could not reach the device (the window is withdrawn) or the program was
     // asked to end meanwhile: the window is never shown and the loop is not entered.

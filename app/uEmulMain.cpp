@@ -1,5 +1,6 @@
 #include "app/uEmulMain.h"
 
+#include "app/BackupStatus.h"
 #include "app/FormStorage.h"
 #include "app/ShutdownSignals.h"
 #include "archive/ArchiveList.h"
@@ -10,6 +11,7 @@
 #include "archive/uPrintSetup.h"
 #include "archive/uStatOfDay.h"
 #include "db/ArchiveDatabase.h"
+#include "db/DatabaseBackup.h"
 #include "device/DeviceLink.h"
 #include "device/DeviceModes.h"
 #include "device/DeviceProtocol.h"
@@ -239,7 +241,8 @@ void TfmDOZEDIVMain::CreateDeviceUnits()
     const WindowDesign::KeysPage& keys = m_ui.keys;
     m_deviceLink = std::make_unique<DeviceLink>(
         link, *m_protocol, DeviceLink::Controls{keys.bOpenClose, keys.ComLed1, keys.bOption},
-        *m_services.prompts, *m_services.setupPrompt, messageText, SettingsFileOf(m_services.executablePath));
+        *m_services.prompts, *m_services.setupPrompt, *m_services.ports, messageText,
+        SettingsFileOf(m_services.executablePath));
     connect(keys.bOpenClose, &QPushButton::clicked, this,
             m_guard.Guarded([this] { m_deviceLink->bOpenCloseClick(); }));
     connect(keys.ComLed1, &Lamp::clicked, this, m_guard.Guarded([this] { m_deviceLink->ComLed1Click(); }));
@@ -492,12 +495,31 @@ void TfmDOZEDIVMain::FormCreate()
                          [this] { m_languageSwitch->rbLangClick(); }},
         m_settingsFile);
 
+    const QString databasePath = QDir(m_programDir).filePath("data/archive.gdb");
+    CreateBackup(databasePath);
+
     // A database that cannot be opened stops creation here: the error is shown and
     // the window comes up with empty lists. The first attach installs the client's own
     // signal handlers, which the shield replaces with the program's again.
     const ShutdownSignals::Shield shield;
-    m_database->Open(QDir(m_programDir).filePath("data/archive.gdb"));
+    m_database->Open(databasePath);
     m_maintenance->ApplyDeletePermissions();
+}
+
+void TfmDOZEDIVMain::CreateBackup(const QString& databasePath)
+{
+    // The daily copies live in data/backup beside the archive; what a copy cut short
+    // left there goes now. The day of the newest copy is shown again after every
+    // translation pass, which puts the label's design caption back.
+    const QDir data = QFileInfo(databasePath).dir();
+    m_backup = std::make_unique<DatabaseBackup>(
+        databasePath, data.filePath("backup"), m_settingsFile,
+        DatabaseBackup::Services{*m_services.clock, *m_services.backupWrites});
+    m_backup->StartUp();
+    m_backupStatus =
+        std::make_unique<BackupStatus>(BackupStatus::Widgets{m_ui.service.lLastBackup}, *m_backup, *m_lines);
+    m_backupStatus->ShowLastBackup();
+    connect(m_formLang, &TsmlLangRes::translated, m_backupStatus.get(), &BackupStatus::ShowLastBackup);
 }
 
 void TfmDOZEDIVMain::ClearStartupTexts()
@@ -533,6 +555,12 @@ void TfmDOZEDIVMain::showEvent(QShowEvent* event)
         return;
     m_shown = true;
     m_guard.Run([this] { FormShow(); });
+    // What start-up has to tell goes up once the stored language has been applied,
+    // which empties both lines.
+    if (!m_deviceLink->StartUpNotice().isEmpty())
+        m_lines->ShowStatusNotice(m_deviceLink->StartUpNotice());
+    if (m_backupStatus)
+        m_backupStatus->ReportLastFailure();
     m_services.link->HoldInput(false);
 }
 
@@ -593,4 +621,10 @@ void TfmDOZEDIVMain::FormDestroy()
     // database is closed whatever happened before.
     m_guard.Run([this] { m_deviceLink->ShutDown(); });
     m_database->Close();
+    // The day's first end leaves a verified copy of the closed database; it reports
+    // nothing here, its outcome is told at the next start.
+    if (m_backup) {
+        const ShutdownSignals::Shield shield;
+        m_backup->AtProgramEnd();
+    }
 }

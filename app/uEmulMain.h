@@ -16,6 +16,9 @@
 class ArchiveDatabase;
 class ArchiveList;
 class ArchiveRowDeletion;
+class BackupStatus;
+class DatabaseBackup;
+class FileWrites;
 class Clock;
 class CyfralReference;
 class DataSetSource;
@@ -33,6 +36,7 @@ class ModeDisplay;
 class Notepad;
 class OperatorPrompts;
 class PasswordChange;
+class PortList;
 class QtDialogLanguage;
 class ReportComponent;
 class SalesReceipts;
@@ -61,6 +65,8 @@ struct ProgramServices
     SerialLink* link = nullptr; // the main window's serial port `cp`
     SerialSetupPrompt* setupPrompt = nullptr;
     SoundPlayer* sound = nullptr;
+    const PortList* ports = nullptr;    // the serial ports present
+    FileWrites* backupWrites = nullptr; // the daily database copy's writes
 };
 
 class TfmDOZEDIVMain : public QMainWindow
@@ -130,6 +136,7 @@ private:
     void CreateKeyOperations();
     void CreatePrintSetupDialog();
     void CreateStatOfDayDialog();
+    void CreateBackup(const QString& databasePath);
     void CreateReceiptUnits();
     void CreateNotepadUnits();
     void CreateServiceUnits();
@@ -161,6 +168,8 @@ private:
     std::unique_ptr<KeyOperations> m_keyOperations;
     std::unique_ptr<TfmPrintSetup> m_printSetup;
     std::unique_ptr<TfmStatOfDay> m_statOfDay;
+    std::unique_ptr<DatabaseBackup> m_backup;
+    std::unique_ptr<BackupStatus> m_backupStatus;
     std::unique_ptr<ReportComponent> m_fr;
     std::unique_ptr<DataSetSource> m_dbdsOrder;
     std::unique_ptr<SalesReceipts> m_receipts;

@@ -26,10 +26,10 @@ const QColor DeviceLink::LampOn = QColor(255, 0, 0);
 const QColor DeviceLink::LampOff = QColor(Qt::gray);
 
 DeviceLink::DeviceLink(SerialLink& link, DeviceProtocol& protocol, const Controls& controls,
-                       OperatorPrompts& prompts, SerialSetupPrompt& setupPrompt,
+                       OperatorPrompts& prompts, SerialSetupPrompt& setupPrompt, const PortList& ports,
                        std::function<QString(int)> messageText, QString settingsFile, QObject* parent)
     : QObject(parent), m_link(link), m_protocol(protocol), m_c(controls), m_prompts(prompts),
-      m_setupPrompt(setupPrompt), m_messageText(std::move(messageText)),
+      m_setupPrompt(setupPrompt), m_ports(ports), m_messageText(std::move(messageText)),
       m_settingsFile(std::move(settingsFile))
 {
     connect(&m_link, &SerialLink::afterOpen, this, &DeviceLink::cpAfterOpen);
@@ -99,15 +99,56 @@ void DeviceLink::cpAfterClose()
 
 void DeviceLink::LoadSettings()
 {
+    const IniFile file(m_settingsFile);
     SerialSettings settings = m_link.Settings();
-    settings.LoadSettings(IniFile(m_settingsFile));
+    settings.LoadSettings(file);
     m_link.ApplySettings(settings);
+    m_identity = PortIdentity::Load(file.Read());
+    m_identityPort = settings.Port;
 }
 
 void DeviceLink::StoreSettings()
 {
-    IniFile file(m_settingsFile);
+    const QString port = m_link.Settings().Port;
+    // A port that is not there now keeps the identity known for it; any other port
+    // has the identity the system reports (none for a port that is no USB adapter).
+    PortIdentity identity;
+    if (const std::optional<PresentPort> present = m_ports.Find(port))
+        identity = present->identity;
+    else if (port == m_identityPort)
+        identity = m_identity;
+
+    IniEdit file{IniFile(m_settingsFile)};
     m_link.Settings().StoreSettings(file);
+    identity.Store(file);
+    file.Commit();
+    m_identity = identity;
+    m_identityPort = port;
+}
+
+QString DeviceLink::PortFollowedText(const QString& oldPort, const QString& newPort)
+{
+    return QString::fromUtf8("Адаптер прибора найден на порту %1 (был %2)").arg(newPort, oldPort);
+}
+
+void DeviceLink::FollowMovedAdapter()
+{
+    const QString configured = m_link.Settings().Port;
+    if (m_identity.isEmpty() || m_ports.Exists(configured))
+        return;
+    // None or several of that identity: nothing tells which is the device's.
+    const QList<PresentPort> found = m_ports.WithIdentity(m_identity);
+    if (found.size() != 1)
+        return;
+    SerialSettings settings = m_link.Settings();
+    settings.Port = found.first().name;
+    m_link.ApplySettings(settings);
+    try {
+        StoreSettings();
+    } catch (const OperatorError&) {
+        // The settings are stored again as the program ends.
+    }
+    m_startUpNotice = PortFollowedText(configured, settings.Port);
 }
 
 void DeviceLink::ShowSetupDialog()
@@ -119,6 +160,7 @@ void DeviceLink::ShowSetupDialog()
 bool DeviceLink::StartUp()
 {
     LoadSettings();
+    FollowMovedAdapter();
     try {
         bOpenCloseClick();
         return true;

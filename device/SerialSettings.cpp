@@ -134,6 +134,12 @@ void SerialSettings::StoreSettings(IniFile& ini) const
 {
     // The file is read once and replaced once.
     IniEdit file(ini);
+    StoreSettings(file);
+    file.Commit();
+}
+
+void SerialSettings::StoreSettings(IniEdit& file) const
+{
     file.writeString(SerialSection, KeyPort, Port);
     file.writeString(SerialSection, KeyBaudRate, BaudRate);
     if (BaudRate == Custom)
@@ -142,5 +148,4 @@ void SerialSettings::StoreSettings(IniFile& ini) const
     file.writeString(SerialSection, KeyDataBits, DataBits);
     file.writeString(SerialSection, KeyParity, Parity);
     file.writeString(SerialSection, KeyFlowControl, FlowControl());
-    file.Commit();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class IniEdit;
 class IniFile;
 
 // The line flags behind the "Flow control" choice.
@@ -43,8 +44,10 @@ struct SerialSettings
     // none of its value list (letter case ignored) gives that setting's default; a
     // missing CustomBaudRate gives 9600.
     void LoadSettings(const IniFile& file);
-    // Writes section "cp"; CustomBaudRate only when BaudRate is "Custom".
+    // Writes section "cp"; CustomBaudRate only when BaudRate is "Custom". Other keys
+    // of the section are left as they are.
     void StoreSettings(IniFile& file) const;
+    void StoreSettings(IniEdit& file) const;
 
     bool operator==(const SerialSettings&) const = default;
 };

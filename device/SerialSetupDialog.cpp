@@ -2,16 +2,62 @@
 
 #include "device/SerialSetupDialog.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QSerialPortInfo>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// The opened port list: each name followed by the port's details.
+class PortItemDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text = SerialSetupDialog::PortItemText(
+            option->text, index.data(SerialSetupDialog::PortDetailsRole).toString());
+    }
+};
+
+// The port list, sorted by name, with each port's details beside it.
+void FillPortList(QComboBox* list, QList<PresentPort> ports, const QString& current)
+{
+    const bool listed = std::any_of(ports.cbegin(), ports.cend(),
+                                    [&](const PresentPort& port) { return port.name == current; });
+    if (!listed)
+        ports.append(PresentPort{current, PortDevicePath(current), {}, {}});
+    std::sort(ports.begin(), ports.end(),
+              [](const PresentPort& a, const PresentPort& b) { return a.name < b.name; });
+    int widest = 0;
+    for (const PresentPort& port : ports) {
+        const QString details = SerialSetupDialog::PortDetails(port);
+        list->addItem(port.name);
+        list->setItemData(list->count() - 1, details, SerialSetupDialog::PortDetailsRole);
+        list->setItemData(list->count() - 1, details, Qt::ToolTipRole);
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(
+                                      SerialSetupDialog::PortItemText(port.name, details)));
+    }
+    list->setItemDelegate(new PortItemDelegate(list));
+    list->view()->setMinimumWidth(widest + 3 * list->fontMetrics().averageCharWidth() + 16);
+    const auto showDetails = [list] {
+        list->setToolTip(list->currentData(SerialSetupDialog::PortDetailsRole).toString());
+    };
+    QObject::connect(list, &QComboBox::currentIndexChanged, list, showDetails);
+    list->setCurrentIndex(std::max(0, list->findText(current)));
+    showDetails();
+}
 
 QComboBox* AddList(QWidget* group, QFormLayout* form, const QString& name, const QString& caption,
                    const QStringList& values, const QString& current)
@@ -28,18 +74,16 @@ QComboBox* AddList(QWidget* group, QFormLayout* form, const QString& name, const
 
 } // namespace
 
-SerialSetupDialog::SerialSetupDialog(const SerialSettings& current, QStringList portNames, QWidget* parent)
+SerialSetupDialog::SerialSetupDialog(const SerialSettings& current, QList<PresentPort> ports, QWidget* parent)
     : QDialog(parent), m_current(current)
 {
     setWindowTitle(QStringLiteral("Setup"));
-    if (!portNames.contains(current.Port))
-        portNames.append(current.Port);
-    portNames.sort();
 
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(QStringLiteral(" Settings "), this);
     auto* form = new QFormLayout(group);
-    m_port = AddList(group, form, "cbPort", "Port", portNames, current.Port);
+    m_port = AddList(group, form, "cbPort", "Port", {}, current.Port);
+    FillPortList(m_port, std::move(ports), current.Port);
     m_baudRate = AddList(group, form, "cbBaudRate", "Baud rate", BaudRateValues(), current.BaudRate);
     m_dataBits = AddList(group, form, "cbDataBits", "Data bits", DataBitsValues(), current.DataBits);
     m_stopBits = AddList(group, form, "cbStopBits", "Stop bits", StopBitsValues(), current.StopBits);
@@ -71,19 +115,26 @@ SerialSettings SerialSetupDialog::settings() const
     return result;
 }
 
-QStringList AvailablePortNames()
+QString SerialSetupDialog::PortItemText(const QString& name, const QString& details)
 {
-    QStringList names;
-    for (const QSerialPortInfo& port : QSerialPortInfo::availablePorts())
-        names.append(port.portName());
-    return names;
+    return details.isEmpty() ? name : name + QStringLiteral("   ") + details;
+}
+
+QString SerialSetupDialog::PortDetails(const PresentPort& port)
+{
+    QStringList parts;
+    if (!port.description.isEmpty())
+        parts << port.description;
+    if (!port.identity.isEmpty())
+        parts << port.identity.Text();
+    return parts.join(QStringLiteral(", "));
 }
 
 std::optional<SerialSettings> DialogSerialSetupPrompt::ShowSetupDialog(const SerialSettings& current)
 {
     if (m_ending)
         return std::nullopt;
-    SerialSetupDialog dialog(current, AvailablePortNames(), m_parent);
+    SerialSetupDialog dialog(current, m_ports.AvailablePorts(), m_parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.settings();

@@ -1,9 +1,13 @@
 #pragma once
 // The port settings dialog: caption "Setup", one group " Settings " with six
 // labelled drop-down lists (Port, Baud rate, Data bits, Stop bits, Parity, Flow
-// control), "OK" (default) and "Cancel". SerialSetupPrompt is the seam the switch
-// unit asks through, so tests can script the operator's choice.
+// control), "OK" (default) and "Cancel". The port list names each port and, when
+// opened, shows after the name what the system tells of it (description, USB adapter
+// identity), so the operator can tell the device's adapter from others; the chosen
+// port's details are its tool tip too. SerialSetupPrompt is the seam the switch unit
+// asks through, so tests can script the operator's choice.
 
+#include "device/PortList.h"
 #include "device/SerialSettings.h"
 
 #include <QDialog>
@@ -23,11 +27,18 @@ class SerialSetupDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // portNames: the ports present; the current port is added when it is not among them.
-    SerialSetupDialog(const SerialSettings& current, QStringList portNames, QWidget* parent = nullptr);
+    // ports: the ports present; the current port is added when it is not among them.
+    SerialSetupDialog(const SerialSettings& current, QList<PresentPort> ports, QWidget* parent = nullptr);
 
     // The current settings with the six chosen values applied.
     SerialSettings settings() const;
+
+    // What the port list shows after a port's name: "FT232R USB UART, 0403:6001 A50285BI".
+    static QString PortDetails(const PresentPort& port);
+    // A line of the opened port list: the name, then the details when there are any.
+    static QString PortItemText(const QString& name, const QString& details);
+    // The item role that holds those details.
+    static constexpr int PortDetailsRole = Qt::UserRole + 1;
 
 private:
     SerialSettings m_current;
@@ -39,19 +50,20 @@ private:
     QComboBox* m_flowControl;
 };
 
-// The serial ports present on the machine by name ("ttyS0", "ttyUSB0").
-QStringList AvailablePortNames();
-
 // The production prompt: the modal dialog over the ports present.
 class DialogSerialSetupPrompt : public SerialSetupPrompt
 {
 public:
-    explicit DialogSerialSetupPrompt(QWidget* parent = nullptr) : m_parent(parent) {}
+    explicit DialogSerialSetupPrompt(const PortList& ports, QWidget* parent = nullptr)
+        : m_ports(ports), m_parent(parent)
+    {
+    }
     std::optional<SerialSettings> ShowSetupDialog(const SerialSettings& current) override;
     // The program ends on a termination signal: the dialog is not offered any more.
     void SetEnding() { m_ending = true; }
 
 private:
+    const PortList& m_ports;
     QWidget* m_parent;
     bool m_ending = false;
 };

@@ -76,4 +76,5 @@ void TsmlLangRes::ApplyLanguage()
     Translate(file);
     file.StartApplying();
     Translate(file);
+    emit translated();
 }

@@ -43,6 +43,11 @@ public:
     // be written; the pass stops at that text and the file name is kept.
     void ApplyLanguage();
 
+signals:
+    // A pass has set the texts: a component whose text the program sets at run time
+    // (a date, a count) shows its design text again until its owner sets it anew.
+    void translated();
+
 protected:
     virtual void Translate(LanguageFile& file) = 0;
 

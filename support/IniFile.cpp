@@ -315,13 +315,16 @@ void IniDocument::setValue(const QString& section, const QString& key, const QSt
     if (!found) {
         // A blank line before the new section, unless the file is empty or ends blank.
         Section& last = m_sections.back();
-        const Line* lastLine = !last.lines.empty() ? &last.lines.back() : last.header ? &*last.header : nullptr;
+        const Line* lastLine = !last.lines.empty() ? &last.lines.back()
+                               : last.header       ? &*last.header
+                                                   : nullptr;
         if (lastLine && !TrimBlanks(lastLine->text).isEmpty())
             last.lines.push_back(Line{});
         const QString name = TrimmedName(section);
         QString parsedName;
         m_sectionIndex.insert(Folded(section), m_sections.size());
-        m_sections.push_back(Section{parseLine('[' + TextToCp1251(name) + ']', &parsedName), parsedName, {}, {}, {}});
+        m_sections.push_back(
+            Section{parseLine('[' + TextToCp1251(name) + ']', &parsedName), parsedName, {}, {}, {}});
         found = &m_sections.back();
     } else if (const auto at = found->keyIndex.constFind(Folded(key)); at != found->keyIndex.cend()) {
         // Keep the key as the file spells it, with its spacing around "=".
@@ -354,6 +357,24 @@ bool IniDocument::removeKey(const QString& section, const QString& key)
         return false;
     found->lines.erase(kept, found->lines.end());
     found->reindex();
+    return true;
+}
+
+bool IniDocument::removeSection(const QString& section)
+{
+    const QString wanted = Folded(section);
+    // The lines before the first section header are no section of that name.
+    const auto kept = std::remove_if(m_sections.begin() + 1, m_sections.end(),
+                                     [&wanted](const Section& s) { return Folded(s.name) == wanted; });
+    if (kept == m_sections.end())
+        return false;
+    m_sections.erase(kept, m_sections.end());
+    m_sectionIndex.clear();
+    for (std::size_t i = 1; i < m_sections.size(); ++i) {
+        const QString folded = Folded(m_sections[i].name);
+        if (!m_sectionIndex.contains(folded))
+            m_sectionIndex.insert(folded, i);
+    }
     return true;
 }
 
@@ -460,6 +481,18 @@ void IniEdit::writeString(const QString& section, const QString& key, const QStr
 {
     m_document.setValue(section, key, value);
     m_changed = true;
+}
+
+void IniEdit::deleteKey(const QString& section, const QString& key)
+{
+    if (m_document.removeKey(section, key))
+        m_changed = true;
+}
+
+void IniEdit::deleteSection(const QString& section)
+{
+    if (m_document.removeSection(section))
+        m_changed = true;
 }
 
 void IniEdit::Commit()

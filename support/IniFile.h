@@ -62,6 +62,9 @@ public:
     void setValue(const QString& section, const QString& key, const QString& value);
     // Removes every line of the key in the section; false when there was none.
     bool removeKey(const QString& section, const QString& key);
+    // Removes the section, every occurrence of it, with all its lines; false when
+    // there was none.
+    bool removeSection(const QString& section);
 
     QByteArray toBytes() const;
 
@@ -125,7 +128,6 @@ public:
     [[noreturn]] void failWrite() const;
 
 private:
-
     QString m_path;
 };
 
@@ -144,6 +146,8 @@ public:
     // The file with the changes made so far.
     const IniDocument& document() const { return m_document; }
     void writeString(const QString& section, const QString& key, const QString& value);
+    void deleteKey(const QString& section, const QString& key);
+    void deleteSection(const QString& section);
     // Throws OperatorError("Unable to write to <full path>") when the file cannot be
     // written.
     void Commit();

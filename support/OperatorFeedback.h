@@ -26,6 +26,9 @@ public:
     virtual void ShowStatusMessage(const QString& text) = 0;
     // Service line; each message stays a full 3 seconds; shown only in service mode.
     virtual void ShowServiceMessage(const QString& text) = 0;
+    // Sets the service line directly, in any mode, without the 3-second clearing: it
+    // stands until the next service message.
+    virtual void SetServiceLineText(const QString& text) = 0;
     // Cue 0 stored, 1 written, 2 erased, 3 refused or error; others play nothing.
     virtual void SoundCue(int cue) = 0;
 };

@@ -147,7 +147,12 @@ QWidget* BuildTariffsAndUpkeep(QWidget* parent, WindowDesign::ServicePage& out)
     copy->setMinimumHeight(40);
     copy->setIcon(copy->style()->standardIcon(QStyle::SP_DriveHDIcon));
     copy->setIconSize(QSize(24, 24));
-    col->addWidget(copy);
+    auto* copyRow = new QHBoxLayout;
+    copyRow->addWidget(copy, 1);
+    auto* lastBackup = new QVBoxLayout;
+    lastBackup->setSpacing(0);
+    copyRow->addLayout(lastBackup);
+    col->addLayout(copyRow);
     out.bCopyBase = copy;
     for (const auto& [name, caption, handle] :
          {std::tuple{"bDelAllKeys", "Очистить список ключей", &out.bDelAllKeys},
@@ -164,6 +169,12 @@ QWidget* BuildTariffsAndUpkeep(QWidget* parent, WindowDesign::ServicePage& out)
         clear->setEnabled(false);
         col->addWidget(clear);
     }
+    // The day of the last good daily copy of the database, beside the copy button. The
+    // labels come after the panel's other components, which keep their order.
+    lastBackup->addWidget(Label(panel, "lLastBackupTitle", "Последняя копия:"));
+    out.lLastBackup = Label(panel, "lLastBackup", "нет");
+    SetBold(out.lLastBackup);
+    lastBackup->addWidget(out.lLastBackup);
     return panel;
 }
 

@@ -125,6 +125,7 @@ struct ServicePage
     QPushButton* bCopyBase;
     QPushButton* bDelAllKeys;
     QPushButton* bDelAllOrder;
+    QLabel* lLastBackup; // day of the last good daily copy; "нет" while there is none
     QLabel* lMessService;
 
     // The nine key statistics labels, in the order the page shows them.

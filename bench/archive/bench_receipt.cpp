@@ -33,7 +33,9 @@
 #include "support/ui/Components.h"
 
 #include "db/FreshDatabase.h"
+#include "fakes/FaultyFileWrites.h"
 #include "fakes/FixedClock.h"
+#include "fakes/FixedPortList.h"
 #include "fakes/InMemorySerialLink.h"
 #include "fakes/ManualTiming.h"
 #include "fakes/RecordingSoundPlayer.h"
@@ -74,8 +76,9 @@ struct Program
         PlaceArchive(dir.path(), fresh.Path());
         QFile::copy(QStringLiteral(KRV_SOURCE_DIR "/report/templates/order_report.frf"),
                     dir.filePath(QStringLiteral("order_report.frf")));
-        window = std::make_unique<TfmDOZEDIVMain>(ProgramServices{
-            dir.filePath(QStringLiteral("krv-b7")), &timing, &clock, &prompts, &link, &setup, &sound});
+        window = std::make_unique<TfmDOZEDIVMain>(ProgramServices{dir.filePath(QStringLiteral("krv-b7")),
+                                                                  &timing, &clock, &prompts, &link, &setup,
+                                                                  &sound, &ports, &writes});
         window->resize(744, 610);
         window->show();
         link.inject(QByteArray(1, char(Protocol::Ack)));
@@ -114,6 +117,8 @@ struct Program
     InMemorySerialLink link;
     ScriptedSetupPrompt setup;
     RecordingSoundPlayer sound;
+    FixedPortList ports;
+    FaultyFileWrites writes;
     std::unique_ptr<TfmDOZEDIVMain> window;
 };
 

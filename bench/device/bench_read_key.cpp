@@ -22,7 +22,9 @@
 #include "support/ui/Components.h"
 
 #include "db/FreshDatabase.h"
+#include "fakes/FaultyFileWrites.h"
 #include "fakes/FixedClock.h"
+#include "fakes/FixedPortList.h"
 #include "fakes/InMemorySerialLink.h"
 #include "fakes/ManualTiming.h"
 #include "fakes/RecordingSoundPlayer.h"
@@ -101,8 +103,9 @@ struct Program
     explicit Program(int archiveRows)
     {
         PlaceArchive(dir.path(), ArchiveWithRows(archiveRows));
-        window = std::make_unique<TfmDOZEDIVMain>(ProgramServices{
-            dir.filePath(QStringLiteral("krv-b7")), &timing, &clock, &prompts, &link, &setup, &sound});
+        window = std::make_unique<TfmDOZEDIVMain>(ProgramServices{dir.filePath(QStringLiteral("krv-b7")),
+                                                                  &timing, &clock, &prompts, &link, &setup,
+                                                                  &sound, &ports, &writes});
         window->show();
         Components::Require<QCheckBox>(window.get(), QStringLiteral("cbAutoWrite"))->setChecked(false);
         link.inject(QByteArray(1, char(Protocol::Ack)));
@@ -117,6 +120,8 @@ struct Program
     TimedLink link;
     ScriptedSetupPrompt setup;
     RecordingSoundPlayer sound;
+    FixedPortList ports;
+    FaultyFileWrites writes;
     std::unique_ptr<TfmDOZEDIVMain> window;
 };
 

@@ -18,13 +18,27 @@ MessageLines::~MessageLines() = default;
 
 void MessageLines::SetStatusLineText(const QString& text)
 {
+    writeStatusLine(text);
+}
+
+void MessageLines::ShowStatusNotice(const QString& text)
+{
+    m_w.lMess->setText(text);
+    m_noticeStanding = !text.isEmpty();
+}
+
+void MessageLines::writeStatusLine(const QString& text)
+{
+    if (text.isEmpty() && m_noticeStanding)
+        return;
+    m_noticeStanding = false;
     m_w.lMess->setText(text);
 }
 
 void MessageLines::ShowStatusMessage(const QString& text)
 {
     if (!m_serviceModeShown)
-        m_w.lMess->setText(text);
+        writeStatusLine(text);
     // A running interval is not restarted: the line clears when it ends.
     if (!text.isEmpty() && !m_tMess->isActive())
         m_tMess->start();
@@ -46,6 +60,11 @@ void MessageLines::ShowServiceMessage(const QString& text)
         m_tMessService->start();
 }
 
+void MessageLines::SetServiceLineText(const QString& text)
+{
+    m_w.lMessService->setText(text);
+}
+
 void MessageLines::tMessServiceTimer()
 {
     m_tMessService->stop();
@@ -54,6 +73,7 @@ void MessageLines::tMessServiceTimer()
 
 void MessageLines::ClearLines()
 {
+    m_noticeStanding = false;
     m_w.lMess->clear();
     m_w.lMessService->clear();
 }

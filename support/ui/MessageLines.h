@@ -34,7 +34,13 @@ public:
     void SetStatusLineText(const QString& text) override;
     void ShowStatusMessage(const QString& text) override;
     void ShowServiceMessage(const QString& text) override;
+    void SetServiceLineText(const QString& text) override;
     void SoundCue(int cue) override;
+
+    // A notice on the status line that stands until another text replaces it: clearing
+    // the line (the device confirming a mode, an interval ending) leaves it, so what
+    // start-up has to tell survives the device's first answers.
+    void ShowStatusNotice(const QString& text);
 
     // Whether the mode display shows service mode, which decides the line written.
     void SetServiceModeShown(bool shown) { m_serviceModeShown = shown; }
@@ -47,10 +53,13 @@ public:
     static constexpr int MessageLineMs = 3000;
 
 private:
+    void writeStatusLine(const QString& text);
+
     Widgets m_w;
     SoundPlayer& m_sound;
     QString m_soundFolder;
     std::unique_ptr<IntervalTimer> m_tMess;
     std::unique_ptr<IntervalTimer> m_tMessService;
     bool m_serviceModeShown = false;
+    bool m_noticeStanding = false;
 };

@@ -15,7 +15,9 @@
 #include "support/Timing.h"
 #include "support/ui/Components.h"
 
+#include "fakes/FaultyFileWrites.h"
 #include "fakes/FixedClock.h"
+#include "fakes/FixedPortList.h"
 #include "fakes/RecordingSoundPlayer.h"
 #include "fakes/ScriptedPrompts.h"
 #include "fakes/ScriptedSetupPrompt.h"
@@ -127,6 +129,8 @@ struct LiveWindow
     QtSerialLink link;
     ScriptedSetupPrompt setup;
     RecordingSoundPlayer sound;
+    FixedPortList ports;
+    FaultyFileWrites writes;
     std::unique_ptr<TfmDOZEDIVMain> window;
     int lineMark = 0;
     int heardMark = 0;
@@ -145,8 +149,8 @@ struct LiveWindow
         settings.writeString("Vars", "cbAutoWrite_Checked", "False");
         const FreshDatabase fresh;
         PlaceArchive(dir.path(), fresh.Path());
-        window = std::make_unique<TfmDOZEDIVMain>(
-            ProgramServices{path("krv-b7"), &timing, &clock, &prompts, &link, &setup, &sound});
+        window = std::make_unique<TfmDOZEDIVMain>(ProgramServices{path("krv-b7"), &timing, &clock, &prompts,
+                                                                  &link, &setup, &sound, &ports, &writes});
         window->show();
         return QTest::qWaitFor([this] { return heardBytes() == QStringList{"33", "33"}; }, 10000);
     }

@@ -4,13 +4,15 @@
 // dialog, the in-memory serial link and recorded sounds.
 
 #include "app/uEmulMain.h"
+#include "db/FreshDatabase.h"
+#include "fakes/FaultyFileWrites.h"
 #include "fakes/FixedClock.h"
+#include "fakes/FixedPortList.h"
 #include "fakes/InMemorySerialLink.h"
 #include "fakes/ManualTiming.h"
 #include "fakes/RecordingSoundPlayer.h"
 #include "fakes/ScriptedPrompts.h"
 #include "fakes/ScriptedSetupPrompt.h"
-#include "db/FreshDatabase.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -24,6 +26,8 @@ struct WindowFixture
     InMemorySerialLink link;
     ScriptedSetupPrompt setup;
     RecordingSoundPlayer sound;
+    FixedPortList ports;
+    FaultyFileWrites writes;
     std::unique_ptr<TfmDOZEDIVMain> window;
 
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -38,7 +42,8 @@ struct WindowFixture
     // Builds the window; the port opens unless openError is set first.
     TfmDOZEDIVMain& create()
     {
-        ProgramServices services{path("krv-b7"), &timing, &clock, &prompts, &link, &setup, &sound};
+        ProgramServices services{path("krv-b7"), &timing, &clock, &prompts, &link,
+                                 &setup,         &sound,  &ports, &writes};
         window = std::make_unique<TfmDOZEDIVMain>(services);
         return *window;
     }

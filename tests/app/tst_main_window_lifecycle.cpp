@@ -3,10 +3,13 @@
 
 #include "WindowFixture.h"
 #include "db/ArchiveDatabase.h"
+#include "support/IniFile.h"
 #include "support/ui/Components.h"
 #include "support/ui/RadioGroup.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
 
 #include <QApplication>
 #include <QFile>
@@ -16,6 +19,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -215,6 +221,75 @@ private slots:
         QVERIFY(!autoWrite->isChecked());
         window.close();
         QVERIFY(FileBytes(f.path("krv-b7.ini")).contains("cbAutoWrite_Checked=False"));
+    }
+
+    void programEnd_copiesTheDatabaseOnceADay_andTheNextStartTellsOfIt()
+    {
+        WindowFixture f;
+        f.addDatabase();
+        QVERIFY(QFile::copy(qEnvironmentVariable("KRV_SOURCE_DIR") + "/resources/English.ini",
+                            f.path("English.ini")));
+        const QString backups = f.path("data/backup");
+        f.create().show();
+        auto* lastBackup = Components::Require<QLabel>(f.window.get(), "lLastBackup");
+        QCOMPARE(lastBackup->text(), QString("нет"));
+        f.window.reset();
+        QCOMPARE(QDir(backups).entryList(QDir::Files), QStringList{"archive-2026-03-01.gdb"});
+
+        // The next start shows the day; a change of language keeps it.
+        f.create().show();
+        lastBackup = Components::Require<QLabel>(f.window.get(), "lLastBackup");
+        QCOMPARE(lastBackup->text(), QString("01.03.2026"));
+        Components::Require<RadioGroup>(f.window.get(), "rbLang")->setItemIndex(1);
+        QCOMPARE(Components::Require<QLabel>(f.window.get(), "lLastBackupTitle")->text(),
+                 QString("Last copy:"));
+        QCOMPARE(lastBackup->text(), QString("01.03.2026"));
+        Components::Require<RadioGroup>(f.window.get(), "rbLang")->setItemIndex(0);
+        f.window.reset();
+
+        // The next day the disk is full: the copy fails, the database and the day
+        // before's copy stay, and the start after that says so on the service line.
+        f.clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+        f.writes.failWritesAfter = 0;
+        f.create().show();
+        f.window.reset();
+        QCOMPARE(QDir(backups).entryList(QDir::Files), QStringList{"archive-2026-03-01.gdb"});
+        f.writes.failWritesAfter.reset();
+        TfmDOZEDIVMain& window = f.create();
+        window.show();
+        QVERIFY(window.database().t().IsOpen());
+        QCOMPARE(Components::Require<QLabel>(&window, "lMessService")->text(),
+                 QString("Копия базы за 02.03.2026 не сделана!"));
+        QCOMPARE(Components::Require<QLabel>(&window, "lLastBackup")->toolTip(),
+                 QString("Копия базы за 02.03.2026 не сделана: запись копии: ") +
+                     QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        QCOMPARE(Components::Require<QLabel>(&window, "lLastBackup")->text(), QString("01.03.2026"));
+        f.window.reset();
+        QCOMPARE(QDir(backups).entryList(QDir::Files),
+                 QStringList({"archive-2026-03-01.gdb", "archive-2026-03-02.gdb"}));
+    }
+
+    void startUp_takesTheAdapterUnderItsNewName_andSaysSoOnTheStatusLine()
+    {
+        WindowFixture f;
+        IniFile settings(f.path("krv-b7.ini"));
+        settings.writeString("cp", "Port", "ttyUSB0");
+        settings.writeString("cp", "UsbVendorId", "0403");
+        settings.writeString("cp", "UsbProductId", "6001");
+        settings.writeString("cp", "UsbSerialNumber", "A50285BI");
+        f.ports.addAdapter("ttyUSB3", PortIdentity{"0403", "6001", "A50285BI"}, "FT232R USB UART");
+        TfmDOZEDIVMain& window = f.create();
+        QVERIFY(!window.withdrawn());
+        QCOMPARE(f.link.Settings().Port, QString("ttyUSB3"));
+        QCOMPARE(settings.readString("cp", "Port"), QString("ttyUSB3"));
+
+        // The notice outlives the first show and the device's confirmations of read mode.
+        window.show();
+        f.link.inject(QByteArray("\x33"));
+        f.link.inject(QByteArray("\x33"));
+        auto* lMess = Components::Require<QLabel>(&window, "lMess");
+        QCOMPARE(lMess->text(), QString("Адаптер прибора найден на порту ttyUSB3 (был ttyUSB0)"));
+        QVERIFY(f.prompts.asked.size() == 1 && f.prompts.asked.first().startsWith("error: ")); // no database
     }
 };
 

@@ -123,6 +123,8 @@ private slots:
             {"bCopyBase", "   Копирование базы"},
             {"bDelAllKeys", "Очистить список ключей"},
             {"bDelAllOrder", "Очистить список тов. чеков"},
+            {"lLastBackupTitle", "Последняя копия:"},
+            {"lLastBackup", "нет"},
             {"rgMetacomType", "Устанавливть при считывании метакома"},
             {"rgCyfralType", "Выбирать при считывании цифрала"},
             {"rbLang", "Interface language"},
@@ -211,6 +213,12 @@ private slots:
         QVERIFY(order.indexOf("bOpenClose") < order.indexOf("ComLed1"));
         QVERIFY(order.indexOf("tsKeys") < order.indexOf("tsOrder"));
         QVERIFY(order.indexOf("Edit1") < order.indexOf("Edit8"));
+        // The day of the last database copy came later than the page's first
+        // components: made after all of its panel's, so those keep their places.
+        const QStringList serviceEnd{"bCopyBase",   "bDelAllKeys",  "bDelAllOrder", "lLastBackupTitle",
+                                     "lLastBackup", "lMessService", "tsNotepad"};
+        for (qsizetype i = 1; i < serviceEnd.size(); ++i)
+            QCOMPARE(order.indexOf(serviceEnd.at(i)), order.indexOf(serviceEnd.at(i - 1)) + 1);
     }
 
     void printDialogs_areKeptByTheWindow_andLeftOutOfItsTranslation()

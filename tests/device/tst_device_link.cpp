@@ -8,6 +8,7 @@
 #include "support/IniFile.h"
 #include "support/OperatorError.h"
 
+#include "fakes/FixedPortList.h"
 #include "fakes/ScriptedPrompts.h"
 #include "fakes/ScriptedSetupPrompt.h"
 
@@ -23,7 +24,9 @@ struct LinkRig : ProtocolRig
     QString settingsFile = dir.filePath("krv-b7.ini");
     ScriptedPrompts prompts;
     ScriptedSetupPrompt setup;
-    DeviceLink deviceLink{link,         protocol,    {w.bOpenClose, w.ComLed1, w.bOption}, prompts, setup,
+    FixedPortList ports;
+    DeviceLink deviceLink{link,         protocol,    {w.bOpenClose, w.ComLed1, w.bOption},
+                          prompts,      setup,       ports,
                           &CatalogText, settingsFile};
 
     LinkRig()
@@ -65,7 +68,18 @@ private slots:
     void startUpFailureOffersTheDialogAndStoresItsChoice();
     void shutDownWithTheLinkOpen();
     void shutDownWithTheLinkClosed();
+    void storedSettingsCarryTheAdapterIdentity();
+    void identityOfAPortThatIsAwayIsKept();
+    void startUpFollowsTheAdapter_data();
+    void startUpFollowsTheAdapter();
 };
+
+namespace {
+
+const PortIdentity DeviceAdapter{"0403", "6001", "A50285BI"};
+const PortIdentity OtherAdapter{"1A86", "7523", ""};
+
+} // namespace
 
 void DeviceLinkTest::switchingOnGreetsTheDeviceAndShowsTheOpenState()
 {
@@ -258,6 +272,110 @@ void DeviceLinkTest::shutDownWithTheLinkClosed()
     QVERIFY(rig.link.writes.isEmpty());
     QCOMPARE(rig.stored("Port"), QString("COM1"));
     QCOMPARE(rig.stored("FlowControl"), QString("None"));
+}
+
+void DeviceLinkTest::storedSettingsCarryTheAdapterIdentity()
+{
+    LinkRig rig;
+    rig.ports.addAdapter("ttyUSB0", DeviceAdapter);
+    rig.ports.ports << PresentPort{"ttyS0", "/dev/ttyS0", {}, {}};
+    IniFile(rig.settingsFile).writeString("cp", "Port", "ttyUSB0");
+    QVERIFY(rig.deviceLink.StartUp());
+    rig.deviceLink.ShutDown();
+    // The line settings keep their keys and order; the identity follows them.
+    QCOMPARE(IniFile(rig.settingsFile).keys("cp"),
+             QStringList({"Port", "BaudRate", "StopBits", "DataBits", "Parity", "FlowControl", "UsbVendorId",
+                          "UsbProductId", "UsbSerialNumber"}));
+    QCOMPARE(rig.stored("UsbVendorId"), QString("0403"));
+    QCOMPARE(rig.stored("UsbProductId"), QString("6001"));
+    QCOMPARE(rig.stored("UsbSerialNumber"), QString("A50285BI"));
+
+    // A port that is no USB adapter has no identity to store.
+    SerialSettings chosen = rig.link.Settings();
+    chosen.Port = "ttyS0";
+    rig.setup.answer = chosen;
+    rig.deviceLink.bOptionClick();
+    rig.deviceLink.ShutDown();
+    QCOMPARE(IniFile(rig.settingsFile).keys("cp"),
+             QStringList({"Port", "BaudRate", "StopBits", "DataBits", "Parity", "FlowControl"}));
+}
+
+void DeviceLinkTest::identityOfAPortThatIsAwayIsKept()
+{
+    LinkRig rig;
+    // The adapter is unplugged while the program runs on a pseudo-terminal's path...
+    IniFile settings(rig.settingsFile);
+    settings.writeString("cp", "Port", "ttyUSB0");
+    settings.writeString("cp", "UsbVendorId", "0403");
+    settings.writeString("cp", "UsbProductId", "6001");
+    rig.link.openError = "ttyUSB0: No such file or directory";
+    QVERIFY(!rig.deviceLink.StartUp());
+    // ... and the dialog was cancelled: the port and what identifies it stay.
+    QCOMPARE(rig.stored("Port"), QString("ttyUSB0"));
+    QCOMPARE(rig.stored("UsbVendorId"), QString("0403"));
+    QCOMPARE(rig.stored("UsbProductId"), QString("6001"));
+    QVERIFY(!settings.hasKey("cp", "UsbSerialNumber"));
+}
+
+void DeviceLinkTest::startUpFollowsTheAdapter_data()
+{
+    QTest::addColumn<QList<PresentPort>>("present");
+    QTest::addColumn<QString>("port"); // the port the link uses
+    QTest::addColumn<bool>("followed");
+
+    const auto adapter = [](const QString& name, const PortIdentity& identity) {
+        return PresentPort{name, "/dev/" + name, "USB Serial", identity};
+    };
+    QTest::newRow("found under a new name")
+        << QList<PresentPort>{adapter("ttyUSB1", DeviceAdapter), adapter("ttyUSB2", OtherAdapter)}
+        << "ttyUSB1" << true;
+    QTest::newRow("not found") << QList<PresentPort>{adapter("ttyUSB2", OtherAdapter)} << "ttyUSB0" << false;
+    QTest::newRow("found twice") << QList<PresentPort>{adapter("ttyUSB1", DeviceAdapter),
+                                                       adapter("ttyUSB2", DeviceAdapter)}
+                                 << "ttyUSB0" << false;
+    QTest::newRow("configured port still there")
+        << QList<PresentPort>{adapter("ttyUSB0", OtherAdapter), adapter("ttyUSB1", DeviceAdapter)}
+        << "ttyUSB0" << false;
+    QTest::newRow("same adapter, other serial number")
+        << QList<PresentPort>{adapter("ttyUSB1", PortIdentity{"0403", "6001", "A50285BJ"})} << "ttyUSB0"
+        << false;
+}
+
+void DeviceLinkTest::startUpFollowsTheAdapter()
+{
+    QFETCH(QList<PresentPort>, present);
+    QFETCH(QString, port);
+    QFETCH(bool, followed);
+
+    LinkRig rig;
+    rig.ports.ports = present;
+    IniFile settings(rig.settingsFile);
+    settings.writeString("cp", "Port", "ttyUSB0");
+    settings.writeString("cp", "BaudRate", "19200");
+    settings.writeString("cp", "UsbVendorId", "0403");
+    settings.writeString("cp", "UsbProductId", "6001");
+    settings.writeString("cp", "UsbSerialNumber", "A50285BI");
+    // The in-memory link opens whatever it is told to; a port that is gone does not.
+    if (!followed && !rig.ports.Exists("ttyUSB0"))
+        rig.link.openError = "ttyUSB0: No such file or directory";
+
+    QCOMPARE(rig.deviceLink.StartUp(), followed || rig.ports.Exists("ttyUSB0"));
+    QCOMPARE(rig.link.Settings().Port, port);
+    QCOMPARE(rig.link.Settings().BaudRate, QString("19200"));
+    if (followed) {
+        // The new name is in the file at once; nothing was asked.
+        QCOMPARE(rig.deviceLink.StartUpNotice(),
+                 QString::fromUtf8("Адаптер прибора найден на порту ttyUSB1 (был ttyUSB0)"));
+        QCOMPARE(rig.stored("Port"), QString("ttyUSB1"));
+        QCOMPARE(rig.stored("UsbSerialNumber"), QString("A50285BI"));
+        QVERIFY(rig.prompts.asked.isEmpty());
+        QCOMPARE(BytesToHexText(rig.link.written()), QString("AC"));
+    } else {
+        // As without an identity: the port as configured, message 15 when it is gone.
+        QCOMPARE(rig.deviceLink.StartUpNotice(), QString());
+        QCOMPARE(rig.stored("Port"), QString("ttyUSB0"));
+        QCOMPARE(rig.prompts.asked.size(), rig.ports.Exists("ttyUSB0") ? 0 : 1);
+    }
 }
 
 QTEST_MAIN(DeviceLinkTest)

@@ -21,6 +21,7 @@ private slots:
     void statusMessageInServiceModeNeverAppears();
     void serviceMessageOutsideServiceModeIsNotShown();
     void directTextStaysUntilTheStatusLineIsWritten();
+    void noticeStandsUntilAnotherTextReplacesIt();
     void soundCues_data();
     void soundCues();
     void unplayableSoundBeeps();
@@ -207,6 +208,29 @@ void OperatorFeedbackTest::directTextStaysUntilTheStatusLineIsWritten()
     rig.timing.advance(1999);
     QCOMPARE(rig.w.lMess->text(), QString("Лимит исчерпан!"));
     rig.timing.advance(1);
+    QCOMPARE(rig.w.lMess->text(), QString());
+}
+
+void OperatorFeedbackTest::noticeStandsUntilAnotherTextReplacesIt()
+{
+    FeedbackRig rig;
+    rig.lines.ShowStatusMessage("Ключ прочитан!");
+    rig.lines.ShowStatusNotice("Адаптер прибора найден на порту ttyUSB1 (был ttyUSB0)");
+    // The device confirming read mode, and the running interval ending, clear nothing.
+    rig.lines.SetStatusLineText(QString());
+    rig.timing.advance(10000);
+    rig.lines.ShowStatusMessage(QString());
+    QCOMPARE(rig.w.lMess->text(), QString("Адаптер прибора найден на порту ttyUSB1 (был ttyUSB0)"));
+
+    // The next text replaces it, and clears as every text does.
+    rig.lines.ShowStatusMessage("Ключ добавлен!");
+    QCOMPARE(rig.w.lMess->text(), QString("Ключ добавлен!"));
+    rig.timing.advance(3000);
+    QCOMPARE(rig.w.lMess->text(), QString());
+
+    rig.lines.ShowStatusNotice("notice");
+    rig.lines.SetStatusLineText("Нет ответа от прибора!");
+    rig.lines.SetStatusLineText(QString());
     QCOMPARE(rig.w.lMess->text(), QString());
 }
 

@@ -121,7 +121,8 @@ void SerialE2eTest::deviceSessionOverThePseudoTerminal()
     ReadActionReactions reactions(link, protocol);
     ScriptedPrompts prompts;
     ScriptedSetupPrompt noDialog; // must not come up: the port is there
-    DeviceLink deviceLink(link, protocol, {w.bOpenClose, w.ComLed1, w.bOption}, prompts, noDialog,
+    SystemPortList ports;
+    DeviceLink deviceLink(link, protocol, {w.bOpenClose, w.ComLed1, w.bOption}, prompts, noDialog, ports,
                           &CatalogText, settingsFile);
 
     // Start-up: the greeting goes out and its acknowledgement shows read mode.

@@ -1,6 +1,6 @@
 #pragma once
 // Operator feedback for tests: records the status and service messages shown, the
-// text set directly on the status line, and the sound cues, each in order.
+// texts set directly on the two lines, and the sound cues, each in order.
 
 #include "support/OperatorFeedback.h"
 
@@ -13,10 +13,12 @@ public:
     void SetStatusLineText(const QString& text) override { statusLine << text; }
     void ShowStatusMessage(const QString& text) override { statusMessages << text; }
     void ShowServiceMessage(const QString& text) override { serviceMessages << text; }
+    void SetServiceLineText(const QString& text) override { serviceLine << text; }
     void SoundCue(int cue) override { cues << cue; }
 
     QStringList statusLine;
     QStringList statusMessages;
     QStringList serviceMessages;
+    QStringList serviceLine;
     QList<int> cues;
 };

@@ -345,6 +345,22 @@ private slots:
         QCOMPARE(ini.readInteger(QStringLiteral("b"), QStringLiteral("k"), 0), 4);
     }
 
+    void editDeletesKeysAndSections()
+    {
+        writeRaw("[a]\r\nk=1\r\n[Notes]\r\nx=2\r\n; a comment\r\n[b]\r\nk=4\r\n[notes]\r\ny=3\r\n");
+        IniEdit edit{IniFile(m_path)};
+        edit.deleteKey(QStringLiteral("A"), QStringLiteral("k"));
+        edit.deleteSection(QStringLiteral("NOTES"));
+        edit.deleteSection(QStringLiteral("missing"));
+        edit.writeString(QStringLiteral("c"), QStringLiteral("k"), QStringLiteral("5"));
+        edit.Commit();
+        QCOMPARE(readRaw(), QByteArray("[a]\r\n[b]\r\nk=4\r\n\r\n[c]\r\nk=5\r\n"));
+        IniFile ini(m_path);
+        QCOMPARE(ini.readInteger(QStringLiteral("b"), QStringLiteral("k"), 0), 4);
+        QCOMPARE(ini.readInteger(QStringLiteral("c"), QStringLiteral("k"), 0), 5);
+        QVERIFY(!ini.hasKey(QStringLiteral("notes"), QStringLiteral("y")));
+    }
+
     void readIntegerTakesWholeNumbersOnly_data()
     {
         QTest::addColumn<QByteArray>("value");
@@ -370,14 +386,14 @@ private slots:
     // that text, and written back in Windows-1251 without the mark.
     void utf8FileWithByteOrderMark_isReadAsItsText_andWrittenBackInWindows1251()
     {
-        writeRaw("\xEF\xBB\xBF[cp]\r\nPort=COM3\r\n[fmDOZEDIVMain]\r\nbRead_Caption="
-                 + QStringLiteral("Читать").toUtf8() + "\r\n");
+        writeRaw("\xEF\xBB\xBF[cp]\r\nPort=COM3\r\n[fmDOZEDIVMain]\r\nbRead_Caption=" +
+                 QStringLiteral("Читать").toUtf8() + "\r\n");
         IniFile ini(m_path);
         QCOMPARE(ini.readString("cp", "Port"), QString("COM3"));
         QCOMPARE(ini.readString("fmDOZEDIVMain", "bRead_Caption"), QStringLiteral("Читать"));
         ini.writeString("cp", "BaudRate", "9600");
-        QCOMPARE(readRaw(), "[cp]\r\nPort=COM3\r\nBaudRate=9600\r\n[fmDOZEDIVMain]\r\nbRead_Caption="
-                                + TextToCp1251(QStringLiteral("Читать")) + "\r\n");
+        QCOMPARE(readRaw(), "[cp]\r\nPort=COM3\r\nBaudRate=9600\r\n[fmDOZEDIVMain]\r\nbRead_Caption=" +
+                                TextToCp1251(QStringLiteral("Читать")) + "\r\n");
     }
 
     // A series of changes reads the file once and replaces it once, with the file as
@@ -387,8 +403,10 @@ private slots:
         writeRaw("; comment\r\n[Vars]\r\nFormVersion=0\r\n\r\n[cp]\r\nPort=COM1\r\n");
         const QString singles = m_dir->filePath("singles.ini");
         QVERIFY(QFile::copy(m_path, singles));
-        const QList<std::tuple<QString, QString, QString>> changes{
-            {"Vars", "ShowCmd", "1"}, {"cp", "Port", "COM2"}, {"New", "Key", " blank "}, {"vars", "Flags", "0"}};
+        const QList<std::tuple<QString, QString, QString>> changes{{"Vars", "ShowCmd", "1"},
+                                                                   {"cp", "Port", "COM2"},
+                                                                   {"New", "Key", " blank "},
+                                                                   {"vars", "Flags", "0"}};
         IniFile one(singles);
         IniEdit edit{IniFile(m_path)};
         for (const auto& [section, key, value] : changes) {
