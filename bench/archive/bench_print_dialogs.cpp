@@ -8,7 +8,7 @@
 // every row fetched and every field read through the data layer ("ratio", goal at
 // most 3). "query_ms" is the reference's time, "pages" the report's length.
 
-#include "../FilledArchive.h"
+#include "ArchiveRows.h"
 #include "app/design/WindowDesign.h"
 #include "archive/uPrintSetup.h"
 #include "db/ArchiveDatabase.h"

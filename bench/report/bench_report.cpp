@@ -11,7 +11,7 @@
 // same for a one-page report ("ratio", goal at most 1.5). "painted" is the number of
 // pages painted for the first screen of the long report (1: only the page in view).
 
-#include "../FilledArchive.h"
+#include "ArchiveRows.h"
 #include "db/ArchiveDatabase.h"
 #include "db/CreateDatabase.h"
 #include "report/ReportPreparer.h"
