@@ -164,15 +164,20 @@ void TfmDOZEDIVMain::CreateLanguageComponents()
     m_languageSwitch = std::make_unique<LanguageSwitch>(*rbLang, *m_formLang, *m_menuLang, *m_msgLang);
     m_qtDialogLanguage = std::make_unique<QtDialogLanguage>();
     m_qtDialogLanguage->Select(rbLang->itemIndex());
-    connect(rbLang, &RadioGroup::itemIndexChanged, this, m_guard.Guarded([this](int index) {
-        // What the Service page learned from the device stays on it in the new language.
-        const auto showAgain = qScopeGuard([this] {
-            m_serviceAccess->ShowAgain();
-            m_serviceCounters->ShowAgain();
-        });
-        m_qtDialogLanguage->Select(index);
-        m_languageSwitch->rbLangClick();
-    }));
+    connect(rbLang, &RadioGroup::itemIndexChanged, this, m_guard.Guarded([this] { rbLangClick(); }));
+}
+
+void TfmDOZEDIVMain::rbLangClick()
+{
+    // One path for the operator's click and the restore of the stored choice: the
+    // window's texts, Qt's own texts, and what the Service page learned from the
+    // device, shown again in the new language even when a file cannot be written.
+    const auto showAgain = qScopeGuard([this] {
+        m_serviceAccess->ShowAgain();
+        m_serviceCounters->ShowAgain();
+    });
+    m_qtDialogLanguage->Select(m_ui.service.rbLang->itemIndex());
+    m_languageSwitch->rbLangClick();
 }
 
 void TfmDOZEDIVMain::CreateFeedbackUnits()
@@ -492,7 +497,7 @@ void TfmDOZEDIVMain::FormCreate()
         *this,
         StoredComponents{m_ui.keys.cbAutoWrite, m_ui.keys.cbEraseBeforeWrite, service.rgCyfralType,
                          service.rgMetacomType, m_formLang, m_menuLang, m_msgLang, service.rbLang,
-                         [this] { m_languageSwitch->rbLangClick(); }},
+                         [this] { rbLangClick(); }},
         m_settingsFile);
 
     const QString databasePath = QDir(m_programDir).filePath("data/archive.gdb");

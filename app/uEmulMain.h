@@ -129,6 +129,7 @@ private:
 
     std::function<QString(int)> MessageTextSource();
     void CreateLanguageComponents();
+    void rbLangClick();
     void CreateFeedbackUnits();
     void CreateKeyUnits();
     void CreateDeviceUnits();

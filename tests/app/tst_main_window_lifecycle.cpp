@@ -85,6 +85,13 @@ private slots:
         QCOMPARE(yesText(), QString("&Yes/&No"));
         window.ui().service.rbLang->setItemIndex(0);
         QCOMPARE(yesText(), QString("&Да/&Нет"));
+        f.window.reset();
+
+        // English chosen in an earlier run: restored at the first show, Qt's texts follow.
+        WindowFixture stored;
+        IniFile(stored.path("krv-b7.ini")).writeString("Vars", "rbLang_ItemIndex", "1");
+        stored.create().show();
+        QCOMPARE(yesText(), QString("&Yes/&No"));
     }
 
     void portThatCannotOpen_showsMessage15_theDialog_storesSettings_andWithdrawsTheWindow()
