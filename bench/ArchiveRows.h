@@ -4,8 +4,10 @@
 // every tenth row commented, one row a minute from 1 March 2024 on.
 //
 //   FillArchive(database, 1000000);
+//   static const QString path = MakeFilledArchive(dir.filePath("archive.gdb"), 1000000);
 
 #include "db/ArchiveDatabase.h"
+#include "db/CreateDatabase.h"
 
 #include <QString>
 
@@ -24,4 +26,14 @@ inline void FillArchive(ArchiveDatabase& database, int rows)
     query.GetTransaction().Start();
     query.ExecQuery();
     query.GetTransaction().Commit();
+}
+
+// A new database file made from the schema and filled with `rows` rows; its path.
+inline QString MakeFilledArchive(const QString& file, int rows)
+{
+    CreateDatabaseFromSchema(file);
+    ArchiveDatabase database;
+    database.Open(file);
+    FillArchive(database, rows);
+    return file;
 }

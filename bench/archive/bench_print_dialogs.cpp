@@ -56,11 +56,7 @@ const QTemporaryDir& ProgramFolder()
         QFile::copy(QStringLiteral(KRV_SOURCE_DIR "/report/templates/keys_report.frf"),
                     dir.filePath("keys_report.frf"));
         QDir(dir.path()).mkpath("data");
-        const QString file = dir.filePath("data/archive.gdb");
-        CreateDatabaseFromSchema(file);
-        ArchiveDatabase database;
-        database.Open(file);
-        FillArchive(database, ArchiveRows);
+        MakeFilledArchive(dir.filePath("data/archive.gdb"), ArchiveRows);
         return true;
     }();
     (void)made;

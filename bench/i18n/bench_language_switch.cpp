@@ -105,7 +105,8 @@ void BM_FirstStart(benchmark::State& state)
             }
             russian.write("[fmDOZEDIVMain]\r\n");
             for (qint64 n = 0; russian.size() < unrelatedBytes; ++n)
-                russian.write(QStringLiteral("Unrelated%1_Caption=some text of no use %1\r\n").arg(n).toLatin1());
+                russian.write(
+                    QStringLiteral("Unrelated%1_Caption=some text of no use %1\r\n").arg(n).toLatin1());
         }
         const double bytesBefore = BytesWritten();
         state.ResumeTiming();

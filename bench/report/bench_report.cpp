@@ -46,14 +46,7 @@ size_t HeapInUse()
 const QString& ArchiveFile()
 {
     static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString file = dir.filePath("archive.gdb");
-        CreateDatabaseFromSchema(file);
-        ArchiveDatabase database;
-        database.Open(file);
-        FillArchive(database, ArchiveRows);
-        return file;
-    }();
+    static const QString path = MakeFilledArchive(dir.filePath("archive.gdb"), ArchiveRows);
     return path;
 }
 

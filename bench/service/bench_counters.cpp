@@ -39,14 +39,7 @@ double Seconds(Clock::time_point from, Clock::time_point to)
 const QString& MillionRowArchive()
 {
     static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString file = dir.filePath("million.gdb");
-        CreateDatabaseFromSchema(file);
-        ArchiveDatabase database;
-        database.Open(file);
-        FillArchive(database, 1000000);
-        return file;
-    }();
+    static const QString path = MakeFilledArchive(dir.filePath("million.gdb"), 1000000);
     return path;
 }
 
